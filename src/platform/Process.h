@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace plat {
+
+// The running executable's full path, the program's "first word of the command line".
+std::string ExecutablePath();
+// The folder of the executable, ending in '/'.
+std::string ExecutableFolder();
+// A message box, or standard error where there is no display.
+void ErrorBox(const char* caption, const char* text);
+// The Windows failure code E_FAIL; a Linux parent sees its low 8 bits (5).
+constexpr int ExitFail = static_cast<int>(0x80004005u);
+
+// Keeps the GL driver libraries mapped until exit, so that LeakSanitizer can
+// name what Mesa allocated. Call before video starts; harmless when absent.
+void KeepGlLibrariesLoaded();
+
+}  // namespace plat

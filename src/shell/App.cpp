@@ -1,0 +1,103 @@
+#include "shell/App.h"
+
+#include <cstring>
+
+#include "platform/Clock.h"
+#include "platform/Process.h"
+#include "platform/Window.h"
+#include "resources/SafeDelete.h"
+#include "shell/Game.h"
+
+GameWindow* appWindow = nullptr;
+Game* appGame = nullptr;
+WindowHandle appMainWindow = nullptr;
+int appReady = 0;
+
+namespace {
+constexpr const char* kTitle = "Velkaris";
+constexpr int kClientWidth = 800, kClientHeight = 600;
+}
+
+bool InitApp(void* instance) {
+    if (!plat::InitVideo()) return false;
+    char caption[64];
+    std::strncpy(caption, kTitle, sizeof caption - 1);
+    caption[sizeof caption - 1] = '\0';
+
+    appWindow = new GameWindow(instance, kClientWidth, kClientHeight, "Test", caption, true);
+    if (!appWindow->hWnd) return false;
+    appWindow->onKeyDown = OnWindowKeyDown;
+    appWindow->onKeyUp = OnWindowKeyUp;
+    appWindow->onActivate = OnWindowActivate;
+    appWindow->onMouseMove = OnWindowMouseMove;
+
+    appGame = new Game();
+    if (!appGame->Init(appWindow->hWnd, instance)) return false;
+    appReady = 1;
+    return true;
+}
+
+void ShutdownApp() {
+    if (appGame) {
+        appGame->Release();
+        SafeDelete(appGame);
+    }
+    // The native window goes last: the graphics device was released before it.
+    SafeDelete(appWindow);
+    appMainWindow = nullptr;
+    appReady = 0;
+    plat::QuitVideo();
+}
+
+void TickGame() {
+    if (!appGame) return;
+    if (!appGame->Update() && appMainWindow) appWindow->Destroy();
+}
+
+void DrawFrame() {
+    if (appReady && appGame) appGame->Draw(appGame->Scene());
+}
+
+void OnWindowKeyDown(WindowHandle, uint32_t key) {
+    if ((key & 0xFFFF) == plat::KeyEscape && appWindow) appWindow->Destroy();
+}
+
+// Installed so that releasing Escape never closes the window by itself.
+void OnWindowKeyUp(WindowHandle, uint32_t) {}
+
+void OnWindowActivate(WindowHandle, uint32_t param) {
+    if (!appReady || !appGame) return;
+    if ((param & 0xFFFF) == 0)
+        appGame->Deactivate();
+    else
+        appGame->Activate();
+}
+
+void OnWindowMouseMove(WindowHandle, uint32_t flags, uint32_t position) {
+    if (!appReady || !appGame) return;
+    appGame->OnMouseMove(static_cast<int>(flags), static_cast<int>(position & 0xFFFF),
+                         static_cast<int>(position >> 16));
+}
+
+LoopHooks AppLoopHooks() {
+    LoopHooks h;
+    h.now = plat::ClockMs;
+    h.sleep = plat::SleepMs;
+    h.pump = [] { return appWindow && appWindow->PumpMessages(); };
+    h.tick = TickGame;
+    h.frame = DrawFrame;
+    return h;
+}
+
+int AppMain() {
+    if (!InitApp(nullptr)) {
+        ShutdownApp();
+        return plat::ExitFail;
+    }
+    appMainWindow = appWindow->hWnd;
+    plat::TimerResolutionBegin();
+    RunMainLoop(AppLoopHooks());
+    plat::TimerResolutionEnd();
+    ShutdownApp();
+    return 0;
+}

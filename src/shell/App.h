@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+
+#include "shell/GameWindow.h"
+#include "shell/MainLoop.h"
+
+class Game;
+
+// The process's globals: every callback reaches the game through appGame.
+extern GameWindow* appWindow;
+extern Game* appGame;
+extern WindowHandle appMainWindow;
+extern int appReady;
+
+bool InitApp(void* instance);
+void ShutdownApp();  // safe after a partial start-up
+void TickGame();
+void DrawFrame();
+// The real clock, sleep and pump around TickGame and DrawFrame.
+LoopHooks AppLoopHooks();
+// The whole process: 0 after a normal run, plat::ExitFail after a failed start-up.
+int AppMain();
+
+void OnWindowKeyDown(WindowHandle window, uint32_t key);
+void OnWindowKeyUp(WindowHandle window, uint32_t key);
+void OnWindowActivate(WindowHandle window, uint32_t param);
+void OnWindowMouseMove(WindowHandle window, uint32_t flags, uint32_t position);

@@ -1,0 +1,93 @@
+#include "shell/Game.h"
+
+#include "platform/Clock.h"
+#include "platform/Window.h"
+#include "puzzle/Random.h"
+#include "shell/SceneMachine.h"
+
+void Game::SetScene(SceneId id) { scene = id; }
+
+bool Game::Init(plat::NativeWindow* win, void* inst) {
+    window = win;
+    instance = inst;
+    // Graphics: the device and the renderer with its states, then the texture bank.
+    // Audio: the sound player with its primary format, then the sound bank.
+    // Input: the mapped input; a failed set-up goes on without input.
+    // Resources: the archive "data/mvk.dat" and the loose-file directory.
+    // The book.
+    menuCameraPoint[0] = menuCameraPoint[1] = menuCameraPoint[2] = 0.f;
+    // The page-turn sheets, the black sheet, the cursor sound, the menu board.
+    initialised = 1;
+    return true;
+}
+
+void Game::Release() {
+    // Release order: loose files, menu board, ranking board, ranking glyphs,
+    // level icons, cursor sound, stage, black sheet, book, page-turn sheets,
+    // box mesh, preview die, planes sheet, archive, texture bank, input,
+    // renderer, sound bank, sound player; the device copy is only cleared.
+    initialised = 0;
+}
+
+bool Game::Update() {
+    if (!initialised) return false;
+    if (!active) return true;
+    // The input is polled here once per tick.
+    switch (phase) {
+        case GamePhase::Boot:
+            if (!Boot()) return false;
+            phase = GamePhase::Running;
+            return true;
+        case GamePhase::Running:
+            return UpdateScene(scene);
+        case GamePhase::Stopped:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool Game::Boot() {
+    Random::Seed(plat::ClockMs());
+    // The default joystick and key maps and key.ini are installed here.
+    return true;
+}
+
+void Game::Draw(SceneId id) {
+    if (!initialised || phase == GamePhase::Boot) return;
+    if (DrawScene(id) && window) window->PresentBlack();
+}
+
+void Game::Activate() {
+    if (!initialised) return;
+    active = 1;
+}
+
+void Game::Deactivate() {
+    if (!initialised) return;
+    active = 0;
+}
+
+void Game::OnMouseMove(int flags, int x, int y) {
+    constexpr int kRight = 0x0002, kShift = 0x0004;
+    if (flags == (kRight | kShift)) {
+        float distance = cameraDistance + static_cast<float>(lastMouseY - y) * 0.01f;
+        if (distance < 15.f) distance = 15.f;
+        if (distance > 20.f) distance = 20.f;
+        cameraDistance = distance;
+        int s = cameraYaw + (lastMouseX - x);
+        // The camera never turns to look from the far side.
+        if (!(s > 90 && s < 270)) cameraYaw = ((s % 360) + 360) % 360;
+    } else if (flags & kRight) {
+        int pitch = cameraPitch + (lastMouseY - y);
+        if (pitch < 0) pitch = 0;
+        if (pitch > 60) pitch = 60;
+        cameraPitch = pitch;
+    }
+    lastMouseX = x;
+    lastMouseY = y;
+}
+
+bool Game::UpdateScene(SceneId id) { return SceneMachine::Update(*this, id); }
+bool Game::DrawScene(SceneId id) { return SceneMachine::Draw(*this, id); }
+void Game::Render3D(plat::GraphicsDevice*, SceneId id) { SceneMachine::Render3D(*this, id); }

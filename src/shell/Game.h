@@ -1,0 +1,113 @@
+#pragma once
+#include <cstdint>
+
+#include "puzzle/GameTypes.h"
+#include "shell/SceneId.h"
+
+namespace plat {
+class NativeWindow;
+class GraphicsDevice;
+}
+
+// The one object that owns every subsystem object for the whole run and
+// carries the state of every screen. Created with new, Init, then Release;
+// Release undoes a partial Init as well.
+class Game {
+public:
+    Game() = default;
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    bool Init(plat::NativeWindow* window, void* instance);
+    void Release();
+    bool Update();
+    bool Boot();
+    void Draw(SceneId id);
+    void Activate();
+    void Deactivate();
+    void OnMouseMove(int flags, int x, int y);
+
+    // The scene state machine and the two drawing dispatchers.
+    bool UpdateScene(SceneId id);
+    bool DrawScene(SceneId id);
+    void Render3D(plat::GraphicsDevice* device, SceneId id);
+
+    SceneId Scene() const { return scene; }
+    // The one place that changes the scene.
+    void SetScene(SceneId id);
+
+    // Screen steps: load, run, leave, 2D and 3D, by screen.
+    bool LoadInfo();    bool RunInfo();    void LeaveInfo();    void DrawInfo();    void RenderInfo3D();
+    bool LoadTitle();   bool RunTitle();   void LeaveTitle();   void DrawTitle();   void RenderTitle3D();
+    bool LoadMenu();    bool RunMenu();    void LeaveMenu();    void DrawMenu();    void RenderMenu3D();
+    bool LoadLevelSelect(); bool RunLevelSelect(); void LeaveLevelSelect(); void DrawLevelSelect(); void RenderLevelSelect3D();
+    bool LoadTypeSelect();  bool RunTypeSelect();  void LeaveTypeSelect();  void DrawTypeSelect();  void RenderTypeSelect3D();
+    bool LoadOptions(); bool RunOptions(); void LeaveOptions(); void DrawOptions(); void RenderOptions3D();
+    bool LoadRecords(); bool RunRecords(); void LeaveRecords(); void DrawRecords(); void RenderRecords3D();
+    bool LoadPlay();    bool RunPlay();    void LeavePlay();    void DrawPlay();    void RenderPlay3D();
+    bool LoadResult();  bool RunResult();  void LeaveResult();  void DrawResult();  void RenderResult3D();
+    bool LoadEndingEasy();   bool RunEndingEasy();   void LeaveEndingEasy();   void DrawEndingEasy();   void RenderEndingEasy3D();
+    bool LoadEndingNormal(); bool RunEndingNormal(); void LeaveEndingNormal(); void DrawEndingNormal(); void RenderEndingNormal3D();
+    bool LoadEndingHard();   bool RunEndingHard();   void LeaveEndingHard();   void DrawEndingHard();   void RenderEndingHard3D();
+    bool LoadEndingLuna();   bool RunEndingLuna();   void LeaveEndingLuna();   void DrawEndingLuna();   void RenderEndingLuna3D();
+    bool RunPageTurn(); void DrawPageTurn(); void RenderPageTurn3D();
+    bool RunBookMove(); void DrawBookMove(); void RenderBookMove3D();
+    bool RunZoomIn();   void DrawZoomIn();   void RenderZoomIn3D();
+    bool RunFade();     void DrawFade();     void RenderFade3D();
+
+    // Fields in the order of the data model; objects of later subsystems take
+    // their places as they are built.
+    int initialised = 0;
+    int volume = 90;
+    int active = 1;
+    plat::NativeWindow* window = nullptr;
+    void* instance = nullptr;
+    GamePhase phase = GamePhase::Boot;
+
+private:
+    SceneId scene = InfoLoad;
+
+public:
+    int menuCursor = 0;
+    int bgmIndex = -1;
+    int bgmPlayId = 0;
+    float viewDirection[3] = {0.f, 0.f, -1.f};
+    float lookAt[3] = {0.f, 0.f, 0.f};
+    int cameraYaw = 325;
+    int cameraPitch = 25;
+    float cameraDistance = 0.f;
+    int lastMouseX = 0, lastMouseY = 0;
+    float menuCameraPoint[3] = {0.f, 0.f, 0.f};
+    int pageTurnLength = 25;
+    int pageTurnCounter = 0;
+    int pageTurnFlag = 0;
+    SceneId previousScene = InfoLoad;
+    SceneId targetScene = InfoLoad;
+    int infoCounter = 0;
+    int infoImage = -1, infoSound = -1;
+    int titleImage = -1;
+    int titleCounter = 0;
+    int titleLength = 250;
+    int fadeCounter = 0, fadeLength = 50;
+    int zoomCounter = 0, zoomLength = 50;
+    int recordsViewOnly = 0;
+    int menuImage = -1, menuRowsImage = -1;
+    int menuFade = 0, menuFadeLength = 25;
+    int selectFade = 0, selectFadeLength = 50;
+    int levelRowsImage = -1, levelPicturesImage = -1;
+    Difficulty difficulty = Normal;
+    int typeRowsImage = -1, typePicturesImage = -1;
+    DieKind dieKind = Faces1To6;
+    int typeTick = 0, typeFade = 0, typeFadeLength = 0;
+    int clearDialogOpen = 0;
+    int optionsFade = 0, optionsFadeLength = 50;
+    int optionRowsImage = -1, optionCheckImage = -1, optionYesNoImage = -1;
+    int yesNoSelection = 0;
+    int optionsRow = 0;
+    int hiScore = 0;
+    int resultBackground = -1;
+    int endingPicture = 0;
+    int endingText = 0, endingPage = 0;
+    int endingPictures[17] = {};
+    GameMode mode = Goal;
+};

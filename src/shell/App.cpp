@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Clock.h"
+#include "platform/InputTypes.h"
 #include "platform/Process.h"
 #include "platform/Window.h"
 #include "resources/SafeDelete.h"
@@ -77,6 +78,14 @@ void OnWindowMouseMove(WindowHandle, uint32_t flags, uint32_t position) {
     if (!appReady || !appGame) return;
     appGame->OnMouseMove(static_cast<int>(flags), static_cast<int>(position & 0xFFFF),
                          static_cast<int>(position >> 16));
+}
+
+int EnumJoysticksCallback(const plat::DeviceInstance* device, void* context) {
+    return appGame ? appGame->OnJoystickFound(device, context) : plat::EnumStop;
+}
+
+int EnumAxesCallback(const plat::DeviceObjectInstance* object, void* context) {
+    return appGame ? appGame->OnJoystickAxis(object, context) : plat::EnumStop;
 }
 
 LoopHooks AppLoopHooks() {

@@ -5,6 +5,10 @@
 #include "shell/MainLoop.h"
 
 class Game;
+namespace plat {
+struct DeviceInstance;
+struct DeviceObjectInstance;
+}
 
 // The process's globals: every callback reaches the game through appGame.
 extern GameWindow* appWindow;
@@ -25,3 +29,6 @@ void OnWindowKeyDown(WindowHandle window, uint32_t key);
 void OnWindowKeyUp(WindowHandle window, uint32_t key);
 void OnWindowActivate(WindowHandle window, uint32_t param);
 void OnWindowMouseMove(WindowHandle window, uint32_t flags, uint32_t position);
+// The input enumeration callbacks: stop at once when there is no game.
+int EnumJoysticksCallback(const plat::DeviceInstance* device, void* context);
+int EnumAxesCallback(const plat::DeviceObjectInstance* object, void* context);

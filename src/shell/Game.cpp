@@ -1,8 +1,12 @@
 #include "shell/Game.h"
 
+#include "input/MappedInput.h"
 #include "platform/Clock.h"
+#include "platform/InputTypes.h"
 #include "platform/Window.h"
 #include "puzzle/Random.h"
+#include "resources/SafeDelete.h"
+#include "shell/App.h"
 #include "shell/SceneMachine.h"
 
 void Game::SetScene(SceneId id) { scene = id; }
@@ -12,7 +16,10 @@ bool Game::Init(plat::NativeWindow* win, void* inst) {
     instance = inst;
     // Graphics: the device and the renderer with its states, then the texture bank.
     // Audio: the sound player with its primary format, then the sound bank.
-    // Input: the mapped input; a failed set-up goes on without input.
+    // A failed input set-up goes on without input.
+    input = new MappedInput();
+    input->SetEnumCallbacks(EnumJoysticksCallback, EnumAxesCallback);
+    if (!input->Init(instance, window, true, true)) SafeDelete(input);
     // Resources: the archive "data/mvk.dat" and the loose-file directory.
     // The book.
     menuCameraPoint[0] = menuCameraPoint[1] = menuCameraPoint[2] = 0.f;
@@ -26,13 +33,14 @@ void Game::Release() {
     // level icons, cursor sound, stage, black sheet, book, page-turn sheets,
     // box mesh, preview die, planes sheet, archive, texture bank, input,
     // renderer, sound bank, sound player; the device copy is only cleared.
+    SafeDelete(input);
     initialised = 0;
 }
 
 bool Game::Update() {
     if (!initialised) return false;
     if (!active) return true;
-    // The input is polled here once per tick.
+    if (input) input->Poll();
     switch (phase) {
         case GamePhase::Boot:
             if (!Boot()) return false;
@@ -49,7 +57,11 @@ bool Game::Update() {
 
 bool Game::Boot() {
     Random::Seed(plat::ClockMs());
-    // The default joystick and key maps and key.ini are installed here.
+    if (input && input->initialised) {
+        input->SetJoyMap(DefaultJoyMap());
+        input->SetKeyMap(DefaultKeyMap());
+        input->LoadKeyIni("key.ini");
+    }
     return true;
 }
 
@@ -61,11 +73,21 @@ void Game::Draw(SceneId id) {
 void Game::Activate() {
     if (!initialised) return;
     active = 1;
+    if (input && input->initialised) input->AcquireAll();
 }
 
 void Game::Deactivate() {
     if (!initialised) return;
     active = 0;
+    if (input && input->initialised) input->StopReacquiring();
+}
+
+int Game::OnJoystickFound(const plat::DeviceInstance* device, void* context) {
+    return input ? input->OnJoystickFound(device, context) : plat::EnumStop;
+}
+
+int Game::OnJoystickAxis(const plat::DeviceObjectInstance* object, void* context) {
+    return input ? input->OnJoystickAxis(object, context) : plat::EnumStop;
 }
 
 void Game::OnMouseMove(int flags, int x, int y) {

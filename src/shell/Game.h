@@ -4,9 +4,13 @@
 #include "puzzle/GameTypes.h"
 #include "shell/SceneId.h"
 
+class MappedInput;
+
 namespace plat {
 class NativeWindow;
 class GraphicsDevice;
+struct DeviceInstance;
+struct DeviceObjectInstance;
 }
 
 // The one object that owns every subsystem object for the whole run and
@@ -26,6 +30,9 @@ public:
     void Activate();
     void Deactivate();
     void OnMouseMove(int flags, int x, int y);
+    // The input enumeration callbacks carry no object and reach the input through the game.
+    int OnJoystickFound(const plat::DeviceInstance* device, void* context);
+    int OnJoystickAxis(const plat::DeviceObjectInstance* object, void* context);
 
     // The scene state machine and the two drawing dispatchers.
     bool UpdateScene(SceneId id);
@@ -69,6 +76,7 @@ private:
 
 public:
     int menuCursor = 0;
+    MappedInput* input = nullptr;  // null when its set-up failed
     int bgmIndex = -1;
     int bgmPlayId = 0;
     float viewDirection[3] = {0.f, 0.f, -1.f};

@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// An INI file read with the Windows profile functions' rules: "[section]"
+// and "name=value" lines, names compared without regard to case, blanks
+// around names and values trimmed, ';' lines are comments, the first
+// matching section and the first matching name in it win. The file is read
+// once, at the first query; a file that cannot be read has no entries.
+class ProfileFile {
+public:
+    explicit ProfileFile(std::string path);
+
+    // GetPrivateProfileInt: defaultValue when the entry is missing or its value
+    // empty; else the value's integer as Windows reads it: leading blanks, an
+    // optional sign, then "0x" hex, "0o" octal, "0b" binary or decimal digits
+    // up to the first other character (none: 0), wrapping at 32 bits.
+    int GetInt(const char* section, const char* key, int defaultValue) const;
+
+    // True when the file could be read.
+    bool Readable() const;
+    // True when nothing is there at all (as against something unreadable).
+    bool Missing() const;
+
+    // The integer text rule of GetInt on its own.
+    static int ParseInt(const std::string& text);
+    // A regular file's bytes; false (and *out empty) for anything that cannot
+    // be read, *missing telling whether nothing was there.
+    static bool ReadWholeFile(const std::string& path, std::string* out, bool* missing);
+
+private:
+    struct Entry {
+        std::string key, value;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+    };
+    void Load() const;
+    const std::string* Find(const char* section, const char* key) const;
+
+    std::string path_;
+    mutable bool loaded_ = false;
+    mutable bool readable_ = false;
+    mutable bool missing_ = false;
+    mutable std::vector<Section> sections_;
+};
+
+}  // namespace plat

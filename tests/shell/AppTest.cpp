@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Window.h"
+#include "shell/App.h"
+#include "shell/Game.h"
+
+extern char** environ;
+
+namespace {
+
+// The real start-up, window and game, driven by synthetic window events.
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(InitApp(nullptr)) << SDL_GetError();
+        appMainWindow = appWindow->hWnd;
+    }
+    void TearDown() override { ShutdownApp(); }
+
+    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    void PushKey(Uint32 type, SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(appWindow->Native()->Sdl());
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        Push(e);
+    }
+    void PushWindowEvent(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(appWindow->Native()->Sdl());
+        e.window.event = event;
+        Push(e);
+    }
+    void PushMotion(int x, int y, Uint32 buttons) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(appWindow->Native()->Sdl());
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = buttons;
+        Push(e);
+    }
+};
+
+TEST_F(AppFixture, StartsActiveWithTheCreationEventsDiscarded) {
+    EXPECT_TRUE(appWindow->PumpMessages());
+    EXPECT_EQ(appGame->active, 1);
+    EXPECT_EQ(appReady, 1);
+    EXPECT_EQ(appWindow->className.size(), 12u);
+    EXPECT_EQ(appWindow->className.rfind("Test", 0), 0u);
+    EXPECT_EQ(appWindow->className.find_first_not_of("0123456789ABCDEF", 4), std::string::npos);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(appWindow->Native()->Sdl(), &w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    EXPECT_STREQ(SDL_GetWindowTitle(appWindow->Native()->Sdl()), "Velkaris");
+    EXPECT_FALSE(SDL_GetWindowFlags(appWindow->Native()->Sdl()) & SDL_WINDOW_RESIZABLE);
+}
+
+TEST_F(AppFixture, EscapeDownEndsTheLoopInTheSamePump) {
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    EXPECT_FALSE(appWindow->PumpMessages());
+    EXPECT_EQ(appWindow->hWnd, nullptr);
+    EXPECT_FALSE(appWindow->PumpMessages());
+}
+
+TEST_F(AppFixture, EscapeUpAndOtherKeysDoNothing) {
+    PushKey(SDL_KEYUP, SDLK_ESCAPE);
+    PushKey(SDL_KEYDOWN, SDLK_z);
+    PushKey(SDL_KEYUP, SDLK_z);
+    EXPECT_TRUE(appWindow->PumpMessages());
+    EXPECT_NE(appWindow->hWnd, nullptr);
+}
+
+TEST_F(AppFixture, CloseBoxAndQuitRequestDestroyTheWindow) {
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(appWindow->PumpMessages());
+    EXPECT_EQ(appWindow->hWnd, nullptr);
+}
+
+TEST_F(AppFixture, QuitRequestDestroysTheWindow) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    Push(e);
+    EXPECT_FALSE(appWindow->PumpMessages());
+    EXPECT_EQ(appWindow->hWnd, nullptr);
+}
+
+TEST_F(AppFixture, InactiveWindowPausesTicks) {
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(appWindow->PumpMessages());
+    EXPECT_EQ(appGame->active, 0);
+    for (int i = 0; i < 3; ++i) TickGame();
+    EXPECT_EQ(appGame->phase, GamePhase::Boot);
+    EXPECT_EQ(appGame->Scene(), InfoLoad);
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(appWindow->PumpMessages());
+    EXPECT_EQ(appGame->active, 1);
+    TickGame();  // Boot
+    TickGame();  // InfoLoad -> InfoRun
+    EXPECT_EQ(appGame->phase, GamePhase::Running);
+    EXPECT_EQ(appGame->Scene(), InfoRun);
+
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_TRUE(appWindow->PumpMessages());
+    EXPECT_EQ(appGame->active, 0);
+}
+
+TEST_F(AppFixture, RightDragMovesTheCameraInClientCoordinates) {
+    PushMotion(100, 100, 0);
+    PushMotion(100, 90, SDL_BUTTON_RMASK);
+    PushMotion(900, 10, SDL_BUTTON_RMASK);  // outside the client area: dropped
+    ASSERT_TRUE(appWindow->PumpMessages());
+    EXPECT_EQ(appGame->cameraPitch, 35);
+    EXPECT_EQ(appGame->lastMouseX, 100);
+    EXPECT_EQ(appGame->lastMouseY, 90);
+}
+
+TEST_F(AppFixture, UpdateFalseDestroysTheWindowAndNoTickFollows) {
+    TickGame();  // Boot
+    appGame->SetScene(Quit);
+    TickGame();
+    EXPECT_EQ(appWindow->hWnd, nullptr);
+    EXPECT_FALSE(appWindow->PumpMessages());
+}
+
+TEST_F(AppFixture, MainLoopRunsUntilEscape) {
+    // A fast clock: 10 ms a pass, so a tick every other pass.
+    uint32_t clock = 1;
+    int ticks = 0, frames = 0;
+    LoopHooks h = AppLoopHooks();
+    h.now = [&] { return clock; };
+    h.sleep = [&](uint32_t) { clock += 10; };
+    h.tick = [&] {
+        TickGame();
+        if (++ticks == 300) PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    };
+    h.frame = [&] {
+        DrawFrame();
+        ++frames;
+    };
+    RunMainLoop(h);
+    EXPECT_EQ(ticks, 300);
+    EXPECT_GE(frames, 140);  // a frame every fourth pass of 10 ms
+    EXPECT_EQ(appWindow->hWnd, nullptr);
+    EXPECT_EQ(appGame->Scene(), InfoRun);
+}
+
+// The game binary itself, as a player starts it.
+int RunGame(const std::vector<std::string>& env, int interruptAfterMs) {
+    // The given variables replace the inherited ones of the same name.
+    std::vector<std::string> envs = env;
+    for (char** e = environ; *e; ++e) {
+        std::string var = *e;
+        std::string name = var.substr(0, var.find('=') + 1);
+        bool replaced = false;
+        for (auto& s : env) replaced |= s.rfind(name, 0) == 0;
+        if (!replaced) envs.push_back(var);
+    }
+    std::vector<char*> envp;
+    for (auto& s : envs) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string bin = VELKARIS_GAME_BINARY;
+    char* argv[] = {bin.data(), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    if (interruptAfterMs > 0) {
+        usleep(static_cast<useconds_t>(interruptAfterMs) * 1000);
+        kill(pid, SIGINT);  // SDL turns it into a quit request, as the close box
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+TEST(GameBinary, QuitRequestEndsWithZero) {
+    EXPECT_EQ(RunGame({"SDL_VIDEODRIVER=offscreen"}, 1500), 0);
+}
+
+TEST(GameBinary, NoWindowEndsWithEFail) {
+    EXPECT_EQ(RunGame({"SDL_VIDEODRIVER=nosuchdriver"}, 0), 5);
+}
+
+}  // namespace

@@ -1,32 +1,71 @@
 #include "resources/Directory.h"
 
-#include <sys/stat.h>
+#include <cstring>
+#include <vector>
 
-#include <cstdio>
-
+#include "platform/FileSystem.h"
 #include "platform/Process.h"
+#include "resources/LinkedList.h"
+#include "resources/Utilities.h"
 
 Directory::Directory() { SetRoot(plat::ExecutableFolder()); }
 
 bool Directory::SetRoot(const std::string& path) {
     std::string p = path;
     if (!p.empty() && p.back() == '/') p.pop_back();
-    struct stat st;
-    if (p.empty() || stat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (p.empty() || !DirExists(p.c_str())) return false;
     basePath = p + "/";
     return true;
 }
 
-bool Directory::LoadFile(const char* name, FileBuffer* out) {
-    if (!name || !out) return false;
-    out->Reset();
+const char* Directory::NormaliseName(const char* name) {
+    if (name[0] == '.') return name[1] ? name + 2 : name + 1;
+    if (name[0] == '/' || name[0] == '\\') return name + 1;
+    return name;
+}
+
+int Directory::Enumerate(const char* subfolder, LinkedList* out) {
+    if (!subfolder || !out) return 0;
+    std::string folder = basePath + NormaliseName(subfolder);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    std::vector<std::string> names;
+    if (!plat::ListFolder(folder.c_str(), &names)) return 0;
+    int added = 0;
+    for (const std::string& entry : names) {
+        char* s = NewListString((folder + entry).c_str());
+        if (!s) break;
+        if (!out->Append(s, 0)) {
+            FreeListItem(s);
+            break;
+        }
+        ++added;
+    }
+    return added;
+}
+
+FILE* Directory::OpenFile(const char* name, long* size) {
+    if (!name || !size) return nullptr;
     std::string path = basePath + name;
+    if (!FileExists(path.c_str())) return nullptr;
     FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    long len = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) len = std::ftell(f);
+    if (len < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+        std::fclose(f);
+        return nullptr;
+    }
+    *size = len;
+    return f;
+}
+
+bool Directory::LoadFile(const char* name, FileBuffer* out) {
+    if (!out) return false;
+    out->Reset();
+    long len = 0;
+    FILE* f = OpenFile(name, &len);
     if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    long len = ok ? std::ftell(f) : -1;
-    ok = len >= 0 && std::fseek(f, 0, SEEK_SET) == 0 && out->Allocate(static_cast<size_t>(len)) &&
-         std::fread(out->Data(), 1, out->Size(), f) == out->Size();
+    bool ok = out->Allocate(static_cast<size_t>(len)) && std::fread(out->Data(), 1, out->Size(), f) == out->Size();
     std::fclose(f);
     if (!ok) out->Reset();
     return ok;

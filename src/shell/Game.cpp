@@ -5,7 +5,9 @@
 #include "platform/InputTypes.h"
 #include "platform/Window.h"
 #include "puzzle/Random.h"
+#include "resources/ArchivePassword.h"
 #include "resources/SafeDelete.h"
+#include "resources/ZipArchive.h"
 #include "shell/App.h"
 #include "shell/SceneMachine.h"
 
@@ -20,7 +22,10 @@ bool Game::Init(plat::NativeWindow* win, void* inst) {
     input = new MappedInput();
     input->SetEnumCallbacks(EnumJoysticksCallback, EnumAxesCallback);
     if (!input->Init(instance, window, true, true)) SafeDelete(input);
-    // Resources: the archive "data/mvk.dat" and the loose-file directory.
+    archive = new ZipArchive(ArchivePassword().c_str());
+    // Not tested: a missing archive shows when the first image cannot be read.
+    archive->AddArchive("data/mvk.dat");
+    looseFiles = new Directory();
     // The book.
     menuCameraPoint[0] = menuCameraPoint[1] = menuCameraPoint[2] = 0.f;
     // The page-turn sheets, the black sheet, the cursor sound, the menu board.
@@ -29,11 +34,15 @@ bool Game::Init(plat::NativeWindow* win, void* inst) {
 }
 
 void Game::Release() {
-    // Release order: loose files, menu board, ranking board, ranking glyphs,
-    // level icons, cursor sound, stage, black sheet, book, page-turn sheets,
-    // box mesh, preview die, planes sheet, archive, texture bank, input,
-    // renderer, sound bank, sound player; the device copy is only cleared.
+    SafeDelete(looseFiles);
+    // Then: menu board, ranking board, ranking glyphs, level icons, cursor
+    // sound, stage, black sheet, book, page-turn sheets, box mesh, preview die,
+    // planes sheet.
+    SafeDelete(archive);
+    // Then the texture bank.
     SafeDelete(input);
+    // Then the renderer, the sound bank and the sound player; the device copy
+    // is only cleared, and the graphics system goes last.
     initialised = 0;
 }
 

@@ -4,7 +4,9 @@
 #include "puzzle/GameTypes.h"
 #include "shell/SceneId.h"
 
+class Directory;
 class MappedInput;
+class ZipArchive;
 
 namespace plat {
 class NativeWindow;
@@ -77,6 +79,8 @@ private:
 public:
     int menuCursor = 0;
     MappedInput* input = nullptr;  // null when its set-up failed
+    ZipArchive* archive = nullptr;  // every packed asset
+    Directory* looseFiles = nullptr;  // the program's folder: only the loose music
     int bgmIndex = -1;
     int bgmPlayId = 0;
     float viewDirection[3] = {0.f, 0.f, -1.f};

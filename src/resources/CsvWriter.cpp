@@ -1,0 +1,54 @@
+#include "resources/CsvWriter.h"
+
+CsvWriter::CsvWriter(const char* path) {
+    if (!path) return;
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return;
+    if (!Attach(f, ',', '"')) {
+        std::fclose(f);
+        return;
+    }
+    ownsFile = true;
+}
+
+CsvWriter::CsvWriter(FILE* stream, char sep, char q) { Attach(stream, sep, q); }
+
+CsvWriter::~CsvWriter() {
+    if (!file) return;
+    if (ownsFile) std::fclose(file);
+    else if (startPos != -1) {
+        std::fflush(file);
+        std::fseek(file, startPos, SEEK_SET);
+    }
+}
+
+bool CsvWriter::Attach(FILE* stream, char sep, char q) {
+    file = nullptr;
+    ownsFile = false;
+    separator = sep;
+    quote = q;
+    if (!stream) return false;
+    startPos = std::ftell(stream);
+    if (startPos < 0) {
+        startPos = -1;
+        return false;
+    }
+    // Linux has no text mode: rows carry their CR LF themselves.
+    if (std::fseek(stream, 0, SEEK_END) != 0) return false;
+    file = stream;
+    return true;
+}
+
+bool CsvWriter::WriteRow(const std::vector<std::string>& fields) {
+    if (!file) return false;
+    std::string row;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        row += quote;
+        row += fields[i];
+        row += quote;
+        if (i + 1 < fields.size()) row += separator;
+    }
+    row += "\r\n";
+    if (std::fwrite(row.data(), 1, row.size(), file) != row.size()) return false;
+    return std::fflush(file) == 0 && !std::ferror(file);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "resources/Directory.h"
+
+// Reads members of password-protected zip archives lying below the root (the
+// program's folder). Members are found without regard to case, in the
+// archives in the order they were added; their names are not normalised.
+class ZipArchive : public Directory {
+public:
+    // The password is cut to its first 11 bytes.
+    explicit ZipArchive(const char* password);
+    ~ZipArchive() override;
+
+    // Opens root + name, after dropping a leading "./" or "/" from the name.
+    // False when the file is missing or not a zip archive.
+    virtual bool AddArchive(const char* name);
+    // The whole member into *out. False, with *out empty, for a name no
+    // archive holds, a member the password cannot open (which prints one
+    // diagnostic line with the error code on standard output), a read error,
+    // a size other than the declared one, or a CRC mismatch.
+    bool LoadFile(const char* name, FileBuffer* out) override;
+
+    size_t ArchiveCount() const { return archives.size(); }
+
+private:
+    std::vector<void*> archives;  // zip_t handles, in the order added
+    char password[12] = {};
+};

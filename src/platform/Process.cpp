@@ -34,7 +34,10 @@ void ErrorBox(const char* caption, const char* text) {
 void KeepGlLibrariesLoaded() {
     static const char* const libs[] = {
         "libGL.so.1", "libEGL.so.1", "libGLX.so.0", "libGLdispatch.so.0",
-        "libEGL_mesa.so.0", "libGLX_mesa.so.0",
+        "libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0",
+        // Mesa's software driver, which the vendor libraries load by path.
+        "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so",
+        "/usr/lib64/dri/swrast_dri.so",
     };
     for (const char* lib : libs) dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
 }

@@ -98,6 +98,13 @@ NativeWindow::~NativeWindow() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
+void NativeWindow::ReleaseBootContext() {
+    if (!glContext_) return;
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
+    glContext_ = nullptr;
+}
+
 void NativeWindow::PresentBlack() {
     if (!window_ || !glContext_) return;
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));

@@ -65,7 +65,11 @@ public:
     void PostQuit() { quitPosted_ = true; }
 
     // Until the renderer draws: the back buffer cleared to black and presented.
+    // Does nothing once the graphics device has taken the window over.
     void PresentBlack();
+    // Deletes the context made for the first black frame; the graphics device
+    // makes its own on this window and releases it before the window goes.
+    void ReleaseBootContext();
 
     SDL_Window* Sdl() const { return window_; }
     int ClientWidth() const { return width_; }

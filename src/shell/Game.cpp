@@ -1,5 +1,8 @@
 #include "shell/Game.h"
 
+#include "audio/SoundBank.h"
+#include "audio/SoundBuffer.h"
+#include "audio/SoundPlayer.h"
 #include "input/MappedInput.h"
 #include "platform/Clock.h"
 #include "platform/InputTypes.h"
@@ -17,7 +20,10 @@ bool Game::Init(plat::NativeWindow* win, void* inst) {
     window = win;
     instance = inst;
     // Graphics: the device and the renderer with its states, then the texture bank.
-    // Audio: the sound player with its primary format, then the sound bank.
+    soundPlayer = new SoundPlayer();
+    if (soundPlayer->Create(window, SoundPlayer::PriorityLevel) < 0) return false;
+    if (soundPlayer->SetPrimaryFormat() < 0) return false;
+    soundBank = new SoundBank(soundPlayer->Device());
     // A failed input set-up goes on without input.
     input = new MappedInput();
     input->SetEnumCallbacks(EnumJoysticksCallback, EnumAxesCallback);
@@ -28,22 +34,38 @@ bool Game::Init(plat::NativeWindow* win, void* inst) {
     looseFiles = new Directory();
     // The book.
     menuCameraPoint[0] = menuCameraPoint[1] = menuCameraPoint[2] = 0.f;
-    // The page-turn sheets, the black sheet, the cursor sound, the menu board.
+    // The page-turn sheets and the black sheet.
+    if (!LoadCursorSound()) return false;
+    // The menu board.
     initialised = 1;
     return true;
 }
 
 void Game::Release() {
     SafeDelete(looseFiles);
-    // Then: menu board, ranking board, ranking glyphs, level icons, cursor
-    // sound, stage, black sheet, book, page-turn sheets, box mesh, preview die,
+    // Then: menu board, ranking board, ranking glyphs, level icons.
+    SafeDelete(cursorSound);
+    // Then: stage, black sheet, book, page-turn sheets, box mesh, preview die,
     // planes sheet.
     SafeDelete(archive);
     // Then the texture bank.
     SafeDelete(input);
-    // Then the renderer, the sound bank and the sound player; the device copy
-    // is only cleared, and the graphics system goes last.
+    // Then the renderer.
+    SafeDelete(soundBank);
+    SafeDelete(soundPlayer);
+    // The device copy is only cleared, and the graphics system goes last.
     initialised = 0;
+}
+
+bool Game::LoadCursorSound() {
+    FileBuffer data;
+    if (!archive->LoadFile("data/se/m00c0.wav", &data) || data.Size() > UINT32_MAX) return false;
+    return soundBank->CreateSound(&cursorSound, data.Data(), static_cast<uint32_t>(data.Size()),
+                                  SoundBuffer::EffectFlags);
+}
+
+void Game::PlaySoundOnce(SoundBuffer* sound) {
+    if (sound && soundPlayer) soundPlayer->Play(sound, false, 0);
 }
 
 bool Game::Update() {

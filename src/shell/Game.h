@@ -6,6 +6,9 @@
 
 class Directory;
 class MappedInput;
+class SoundBank;
+class SoundBuffer;
+class SoundPlayer;
 class ZipArchive;
 
 namespace plat {
@@ -32,6 +35,7 @@ public:
     void Activate();
     void Deactivate();
     void OnMouseMove(int flags, int x, int y);
+    void PlaySoundOnce(SoundBuffer* sound);
     // The input enumeration callbacks carry no object and reach the input through the game.
     int OnJoystickFound(const plat::DeviceInstance* device, void* context);
     int OnJoystickAxis(const plat::DeviceObjectInstance* object, void* context);
@@ -74,11 +78,15 @@ public:
     GamePhase phase = GamePhase::Boot;
 
 private:
+    bool LoadCursorSound();
+
     SceneId scene = InfoLoad;
 
 public:
     int menuCursor = 0;
     MappedInput* input = nullptr;  // null when its set-up failed
+    SoundPlayer* soundPlayer = nullptr;
+    SoundBank* soundBank = nullptr;  // the current screen's sounds
     ZipArchive* archive = nullptr;  // every packed asset
     Directory* looseFiles = nullptr;  // the program's folder: only the loose music
     int bgmIndex = -1;
@@ -104,6 +112,7 @@ public:
     int zoomCounter = 0, zoomLength = 50;
     int recordsViewOnly = 0;
     int menuImage = -1, menuRowsImage = -1;
+    SoundBuffer* cursorSound = nullptr;  // the cursor and confirmation sound
     int menuFade = 0, menuFadeLength = 25;
     int selectFade = 0, selectFadeLength = 50;
     int levelRowsImage = -1, levelPicturesImage = -1;

@@ -1,0 +1,167 @@
+#include "graphics/TextureLoading.h"
+
+#include <memory>
+#include <new>
+
+#include "platform/GraphicsDevice.h"
+#include "platform/Surface.h"
+#include "platform/Texture.h"
+#include "platform/TextureFiles.h"
+#include "resources/Utilities.h"
+
+plat::GraphicsDevice* textureDevice = nullptr;
+
+namespace {
+
+constexpr plat::Colour CellColourKey = 0x00FF00FFu;
+
+}  // namespace
+
+void GetImageSizeFromMemory(const void* data, size_t size, int* width, int* height) {
+    if (!width || !height) return;
+    plat::ImageInfo info;
+    if (plat::GfxFailed(plat::GetImageInfoFromFileInMemory(data, size, &info))) {
+        *width = *height = 0;
+        return;
+    }
+    *width = static_cast<int>(info.width);
+    *height = static_cast<int>(info.height);
+}
+
+void GetImageSizeFromFile(const char* path, int* width, int* height) {
+    if (!width || !height) return;
+    plat::ImageInfo info;
+    if (plat::GfxFailed(plat::GetImageInfoFromFile(path, &info))) {
+        *width = *height = 0;
+        return;
+    }
+    *width = static_cast<int>(info.width);
+    *height = static_cast<int>(info.height);
+}
+
+bool CreateTextureFromMemory(const void* data, size_t size, plat::Texture** out, int* width, int* height) {
+    if (!out) return false;
+    *out = nullptr;
+    if (!textureDevice) return false;
+    if (plat::GfxFailed(plat::CreateTextureFromFileInMemory(textureDevice, data, size, out))) return false;
+    if (width && height) GetImageSizeFromMemory(data, size, width, height);
+    return true;
+}
+
+bool CreateTextureFromFile(const char* path, plat::Texture** out, int* width, int* height) {
+    if (!out) return false;
+    *out = nullptr;
+    if (!textureDevice) return false;
+    if (plat::GfxFailed(plat::CreateTextureFromFile(textureDevice, path, out))) return false;
+    if (width && height) GetImageSizeFromFile(path, width, height);
+    return true;
+}
+
+bool CopyTextureRegion(plat::Texture* source, plat::Texture* dest, const plat::Rect* sourceRect,
+                       const plat::Rect* destRect) {
+    if (!source || !dest) return false;
+    plat::Surface* to = nullptr;
+    plat::Surface* from = nullptr;
+    bool ok = false;
+    if (!plat::GfxFailed(dest->GetSurfaceLevel(0, &to)) && !plat::GfxFailed(source->GetSurfaceLevel(0, &from)))
+        ok = plat::LoadSurfaceFromSurface(to, destRect, from, sourceRect, plat::ImageFilterNone, CellColourKey) ==
+             plat::GfxOk;
+    if (to) to->Release();
+    if (from) from->Release();
+    return ok;
+}
+
+bool SplitTextureIntoCells(plat::Texture* image, TextureList* list, int cellW, int cellH, int cellCount, int imageW,
+                           int imageH) {
+    if (!list || !image || cellW > imageW || cellH > imageH || cellCount <= 0) return false;
+    if (cellW < 0 || cellH < 0) return false;
+    if (!list->Resize(cellCount)) return false;
+    int w = cellW ? cellW : imageW;
+    int h = cellH ? cellH : imageH;
+    plat::Rect r{0, 0, 0, h};
+    for (int i = 0; i < cellCount; ++i) {
+        r.right += w;
+        r.left = r.right - w;
+        if (r.right > imageW) {
+            r.left = 0;
+            r.top += h;
+            r.right = w;
+            r.bottom += h;
+            if (r.bottom > imageH) {
+                list->Clear();
+                return false;
+            }
+        }
+        plat::Texture* cell = nullptr;
+        if (plat::GfxFailed(plat::MakeTexture(textureDevice, static_cast<uint32_t>(w), static_cast<uint32_t>(h),
+                                              plat::GfxDefault, plat::UsageRenderTarget, plat::FormatA8R8G8B8,
+                                              plat::PoolDefault, &cell))) {
+            list->Clear();
+            return false;
+        }
+        list->items[i] = cell;
+        if (!CopyTextureRegion(image, cell, &r, nullptr)) {
+            list->Clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The shared steps of the memory and disk forms; make() yields the image texture and its header size.
+template <typename MakeTexture>
+bool BuildSheet(TextureList** result, int cellW, int cellH, int cellCount, MakeTexture make) {
+    if (!result) return false;
+    *result = NewTextureList();
+    if (!*result) return false;
+    bool ok;
+    if (cellW == 0 && cellH == 0 && cellCount == 0) {
+        plat::Texture* whole = nullptr;
+        ok = (*result)->Resize(1) && make(&whole, nullptr, nullptr);
+        if (ok) (*result)->items[0] = whole;
+    } else {
+        plat::Texture* image = nullptr;
+        int w = 0, h = 0;
+        ok = make(&image, &w, &h) && SplitTextureIntoCells(image, *result, cellW, cellH, cellCount, w, h);
+        if (image) image->Release();
+    }
+    if (!ok) DeleteTextureList(*result);
+    return ok;
+}
+
+}  // namespace
+
+bool LoadTextureCells(TextureList** result, const void* image, size_t size, int cellW, int cellH, int cellCount) {
+    return BuildSheet(result, cellW, cellH, cellCount, [&](plat::Texture** t, int* w, int* h) {
+        return CreateTextureFromMemory(image, size, t, w, h);
+    });
+}
+
+bool LoadTextureCellsFromFile(TextureList** result, const char* path, int cellW, int cellH, int cellCount) {
+    if (!result) return false;
+    *result = nullptr;
+    if (!path || !FileExists(path)) return false;
+    return BuildSheet(result, cellW, cellH, cellCount, [&](plat::Texture** t, int* w, int* h) {
+        return CreateTextureFromFile(path, t, w, h);
+    });
+}
+
+bool LoadTextureCellsFromStream(TextureList** result, FILE* stream, long size, int cellW, int cellH,
+                                int cellCount) {
+    if (!result || !stream) return false;
+    *result = nullptr;
+    long start = std::ftell(stream);
+    if (start < 0 || size <= 0) return false;
+    if (std::fseek(stream, 0, SEEK_END) != 0) return false;
+    long end = std::ftell(stream);
+    std::fseek(stream, start, SEEK_SET);
+    if (end < start || size > end - start) return false;
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
+    if (!bytes) return false;
+    size_t got = std::fread(bytes.get(), 1, static_cast<size_t>(size), stream);
+    std::fseek(stream, start, SEEK_SET);
+    if (got != static_cast<size_t>(size)) return false;
+    return LoadTextureCells(result, bytes.get(), got, cellW, cellH, cellCount);
+}

@@ -1,0 +1,131 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/GfxTypes.h"
+
+namespace plat {
+
+class IndexBuffer;
+class NativeWindow;
+class Surface;
+class Texture;
+class VertexBuffer;
+
+// The fixed-function device of the game window, over an OpenGL 2.1 context.
+// Every call takes effect at once, in call order; a state stays until set
+// again, and the device answers queries from its own copy of what was set.
+class GraphicsDevice {
+public:
+    void AddRef() { ++refs_; }
+    // The device (and its context) goes once its last reference and its last resource are gone.
+    void Release();
+
+    int Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, Colour colour, float z, uint32_t stencil);
+    int BeginScene();
+    int EndScene();
+    int Present(const Rect* sourceRect, const Rect* destRect);
+    // Nothing is ever lost here, so there is nothing to restore.
+    int Reset(PresentParams* params);
+
+    int SetRenderState(RenderState state, uint32_t value);
+    int GetRenderState(RenderState state, uint32_t* value) const;
+    int SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value);
+    int GetSamplerState(uint32_t sampler, SamplerState state, uint32_t* value) const;
+    int SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value);
+    int GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t* value) const;
+    int SetTransform(TransformType type, const Matrix* m);
+    int GetTransform(TransformType type, Matrix* m) const;
+    int SetViewport(const Viewport* vp);
+    int GetViewport(Viewport* vp) const;
+    int SetMaterial(const Material* m);
+    int GetMaterial(Material* m) const;
+    // Light 0 only.
+    int SetLight(uint32_t index, const Light* light);
+    int GetLight(uint32_t index, Light* light) const;
+    int LightEnable(uint32_t index, bool enable);
+
+    int CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                      Texture** out);
+    int CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, MultiSample ms, uint32_t quality,
+                                  bool discard, Surface** out);
+    int CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool, VertexBuffer** out);
+    int CreateIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool, IndexBuffer** out);
+
+    int SetTexture(uint32_t stage, Texture* texture);
+    Texture* GetTexture(uint32_t stage) const { return stage == 0 ? texture_ : nullptr; }
+    int SetFVF(uint32_t fvf);
+    int SetStreamSource(uint32_t stream, VertexBuffer* vb, uint32_t offset, uint32_t stride);
+    int SetIndices(IndexBuffer* ib);
+    int DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount);
+    int DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t numVertices,
+                             uint32_t startIndex, uint32_t primitiveCount);
+
+    uint32_t BackBufferWidth() const { return width_; }
+    uint32_t BackBufferHeight() const { return height_; }
+    // Test and tool hook: ARGB pixels of the back buffer, rows from the top.
+    int ReadBackBuffer(int x, int y, int width, int height, uint32_t* out);
+
+private:
+    friend class GraphicsSystem;
+    friend class DeviceResource;
+    friend class SpriteBatch;
+    friend class XMesh;
+    friend class Texture;
+
+    GraphicsDevice() = default;
+    ~GraphicsDevice();
+    // Makes the context for one row of the fallback table; false when it cannot be had.
+    bool Open(NativeWindow* window, int accelerated, const PresentParams& params);
+    void ResourceMade() { ++resources_; }
+    void ResourceGone();
+    void DropBindings();
+
+    // Pushes every state of the shadow copy into GL (after creation and after the sprite batch).
+    void ApplyAllState();
+    void ApplyRenderState(RenderState s);
+    void ApplyViewport();
+    void ApplyProjection();
+    void ApplyLightColours();
+    // The states that GL keeps elsewhere than D3D: modelview, light direction,
+    // material or vertex colour, texture and its environment, sampler.
+    void PrepareDraw(uint32_t fvf);
+    void ApplySampler(Texture* t);
+    void ApplyTextureEnvironment();
+    // Mesh subsets: positions, optional normals and texture coordinates, 32-bit indices.
+    int DrawTriangles(const float* positions, const float* normals, const float* texcoords,
+                      const uint32_t* indices, uint32_t indexCount);
+    int DrawPoints(const uint8_t* base, uint32_t stride, uint32_t fvf, uint32_t count);
+    // Points the GL arrays at vertices of the given FVF.
+    void BindArrays(const uint8_t* base, uint32_t stride, uint32_t fvf);
+    void UnbindArrays();
+
+    int refs_ = 1;
+    int resources_ = 0;
+    bool releasing_ = false;
+    bool envDirty_ = true;  // the texture environment must be given again
+    void* context_ = nullptr;
+    NativeWindow* window_ = nullptr;
+    uint32_t width_ = 0, height_ = 0;
+    bool inScene_ = false;
+
+    uint32_t rs_[static_cast<int>(RenderState::Count)] = {};
+    uint32_t tss_[2][static_cast<int>(TextureStageState::Count)] = {};
+    uint32_t samp_[static_cast<int>(SamplerState::Count)] = {};
+    Matrix world_{}, view_{}, projection_{};
+    Viewport viewport_{};
+    Material material_{};
+    Light light_{};
+    bool lightEnabled_ = false;
+    Texture* texture_ = nullptr;
+    uint32_t fvf_ = 0;
+    VertexBuffer* stream_ = nullptr;
+    uint32_t streamOffset_ = 0, streamStride_ = 0;
+    IndexBuffer* indices_ = nullptr;
+    float pointSizeLimit_ = 64.f;
+};
+
+// Bytes per vertex of an FVF, and where its colour lies (-1: none).
+uint32_t FvfVertexSize(uint32_t fvf);
+int FvfDiffuseOffset(uint32_t fvf);
+
+}  // namespace plat

@@ -1,0 +1,119 @@
+#include "platform/SpriteBatch.h"
+
+#include <new>
+
+#include "platform/GlHeaders.h"
+#include "platform/GraphicsDevice.h"
+#include "platform/MatrixMath.h"
+#include "platform/Texture.h"
+
+namespace plat {
+
+SpriteBatch::SpriteBatch(GraphicsDevice* device) : device_(device) {
+    device_->AddRef();
+    MatrixIdentity(&transform_);
+}
+
+SpriteBatch::~SpriteBatch() { device_->Release(); }
+
+int SpriteBatch::Create(GraphicsDevice* device, SpriteBatch** out) {
+    if (!out) return GfxInvalidCall;
+    *out = nullptr;
+    if (!device) return GfxInvalidCall;
+    *out = new (std::nothrow) SpriteBatch(device);
+    return *out ? GfxOk : GfxOutOfMemory;
+}
+
+void SpriteBatch::Release() {
+    if (--refs_ == 0) delete this;
+}
+
+int SpriteBatch::SetTransform(const Matrix* m) {
+    if (!m) return GfxInvalidCall;
+    transform_ = *m;
+    return GfxOk;
+}
+
+int SpriteBatch::GetTransform(Matrix* m) const {
+    if (!m) return GfxInvalidCall;
+    *m = transform_;
+    return GfxOk;
+}
+
+int SpriteBatch::Begin(uint32_t flags) {
+    if (begun_) return GfxInvalidCall;
+    begun_ = true;
+    // The device's copy of its states is left alone: End puts GL back from it.
+    if (flags & SpriteAlphaBlend) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.f);
+    } else {
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+    }
+    // Sprites lie at depth 0, which always passes LESSEQUAL against a cleared buffer.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_FOG);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_POINT_SPRITE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // Pixel edges on integer coordinates: a texel centre meets a pixel centre.
+    Viewport vp;
+    device_->GetViewport(&vp);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(vp.x, vp.x + vp.width, vp.y + vp.height, vp.y, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&transform_.m[0][0]);
+    return GfxOk;
+}
+
+int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
+                      Colour colour) {
+    if (!begun_ || !texture) return GfxInvalidCall;
+    float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
+    Rect r{0, 0, static_cast<int32_t>(texture->Width()), static_cast<int32_t>(texture->Height())};
+    if (source) r = *source;
+    float w = static_cast<float>(r.right - r.left), h = static_cast<float>(r.bottom - r.top);
+    float x0 = (position ? position->x : 0.f) - (centre ? centre->x : 0.f);
+    float y0 = (position ? position->y : 0.f) - (centre ? centre->y : 0.f);
+    float z = position ? position->z : 0.f;
+    float u0 = r.left / tw, v0 = r.top / th, u1 = r.right / tw, v1 = r.bottom / th;
+
+    glBindTexture(GL_TEXTURE_2D, texture->name_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // The device gives the 3D sampler state again at its next draw with this texture.
+    texture->appliedMin_ = texture->appliedMag_ = texture->appliedMip_ = 0;
+    texture->appliedU_ = texture->appliedV_ = 0;
+    glColor4ub(static_cast<GLubyte>(colour >> 16), static_cast<GLubyte>(colour >> 8), static_cast<GLubyte>(colour),
+               static_cast<GLubyte>(colour >> 24));
+    glBegin(GL_QUADS);
+    glTexCoord2f(u0, v0); glVertex3f(x0, y0, z);
+    glTexCoord2f(u1, v0); glVertex3f(x0 + w, y0, z);
+    glTexCoord2f(u1, v1); glVertex3f(x0 + w, y0 + h, z);
+    glTexCoord2f(u0, v1); glVertex3f(x0, y0 + h, z);
+    glEnd();
+    return GfxOk;
+}
+
+int SpriteBatch::End() {
+    if (!begun_) return GfxInvalidCall;
+    begun_ = false;
+    glDisable(GL_ALPHA_TEST);
+    glColor4f(1.f, 1.f, 1.f, 1.f);
+    device_->ApplyAllState();
+    return GfxOk;
+}
+
+}  // namespace plat

@@ -1,0 +1,152 @@
+#include "platform/TextureFiles.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/GraphicsDevice.h"
+#include "platform/Surface.h"
+#include "platform/Texture.h"
+
+namespace plat {
+
+namespace {
+
+uint32_t NextPowerOfTwo(uint32_t v) {
+    uint32_t p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
+    if (!path || !*path) return false;
+    std::string p(path);
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    FILE* f = std::fopen(p.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    long len = ok ? std::ftell(f) : -1;
+    ok = len > 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out->resize(static_cast<size_t>(len));
+        ok = std::fread(out->data(), 1, out->size(), f) == out->size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// Bilinear stretch of the whole image onto the rounded size.
+void Stretch(const DecodedImage& img, uint32_t* dst, uint32_t w, uint32_t h) {
+    for (uint32_t y = 0; y < h; ++y) {
+        float sy = (y + 0.5f) * img.height / h - 0.5f;
+        if (sy < 0.f) sy = 0.f;
+        uint32_t y0 = static_cast<uint32_t>(sy), y1 = y0 + 1 < img.height ? y0 + 1 : y0;
+        float fy = sy - y0;
+        for (uint32_t x = 0; x < w; ++x) {
+            float sx = (x + 0.5f) * img.width / w - 0.5f;
+            if (sx < 0.f) sx = 0.f;
+            uint32_t x0 = static_cast<uint32_t>(sx), x1 = x0 + 1 < img.width ? x0 + 1 : x0;
+            float fx = sx - x0;
+            const uint32_t* row0 = img.texels.get() + static_cast<size_t>(y0) * img.width;
+            const uint32_t* row1 = img.texels.get() + static_cast<size_t>(y1) * img.width;
+            uint32_t out = 0;
+            for (int s = 0; s < 32; s += 8) {
+                float a = ((row0[x0] >> s) & 0xFF) * (1 - fx) + ((row0[x1] >> s) & 0xFF) * fx;
+                float b = ((row1[x0] >> s) & 0xFF) * (1 - fx) + ((row1[x1] >> s) & 0xFF) * fx;
+                float v = a * (1 - fy) + b * fy + 0.5f;
+                out |= (static_cast<uint32_t>(v > 255.f ? 255.f : v)) << s;
+            }
+            dst[static_cast<size_t>(y) * w + x] = out;
+        }
+    }
+}
+
+}  // namespace
+
+int GetImageInfoFromFileInMemory(const void* data, size_t size, ImageInfo* out) {
+    if (!data || !size || !out) return GfxInvalidCall;
+    return ProbeImage(data, size, out) ? GfxOk : GfxInvalidCall;
+}
+
+int GetImageInfoFromFile(const char* path, ImageInfo* out) {
+    std::vector<uint8_t> bytes;
+    if (!out || !ReadWholeFile(path, &bytes)) return GfxInvalidCall;
+    return GetImageInfoFromFileInMemory(bytes.data(), bytes.size(), out);
+}
+
+int CreateTextureFromFileInMemory(GraphicsDevice* device, const void* data, size_t size, Texture** out) {
+    if (!out) return GfxInvalidCall;
+    *out = nullptr;
+    if (!device || !data || !size) return GfxInvalidCall;
+    ImageInfo info;
+    DecodedImage img;
+    if (!ProbeImage(data, size, &info) || !DecodeImage(data, size, &img)) return GfxInvalidCall;
+    uint32_t w = NextPowerOfTwo(img.width), h = NextPowerOfTwo(img.height);
+    Texture* t = nullptr;
+    int r = device->CreateTexture(w, h, 1, 0, FormatA8R8G8B8, PoolManaged, &t);
+    if (GfxFailed(r)) return r;
+    if (w == img.width && h == img.height) {
+        std::copy(img.texels.get(), img.texels.get() + static_cast<size_t>(w) * h, t->Texels());
+    } else {
+        Stretch(img, t->Texels(), w, h);
+    }
+    t->Upload();
+    *out = t;
+    return GfxOk;
+}
+
+int CreateTextureFromFile(GraphicsDevice* device, const char* path, Texture** out) {
+    if (!out) return GfxInvalidCall;
+    *out = nullptr;
+    std::vector<uint8_t> bytes;
+    if (!device || !ReadWholeFile(path, &bytes)) return GfxInvalidCall;
+    return CreateTextureFromFileInMemory(device, bytes.data(), bytes.size(), out);
+}
+
+int MakeTexture(GraphicsDevice* device, uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage,
+                Format format, Pool pool, Texture** out) {
+    if (!out) return GfxInvalidCall;
+    *out = nullptr;
+    if (!device) return GfxInvalidCall;
+    if (width == GfxDefault || width == 0) width = 256;
+    if (height == GfxDefault || height == 0) height = 256;
+    if (format == FormatUnknown) format = FormatA8R8G8B8;
+    return device->CreateTexture(width, height, mipLevels, usage, format, pool, out);
+}
+
+int LoadSurfaceFromSurface(Surface* dest, const Rect* destRect, Surface* src, const Rect* srcRect, uint32_t filter,
+                           Colour colourKey) {
+    if (!dest || !src) return GfxInvalidCall;
+    Texture* dt = dest->OwnerTexture();
+    Texture* st = src->OwnerTexture();
+    if (!dt || !st) return GfxInvalidCall;
+    auto whole = [](const Texture* t) {
+        return Rect{0, 0, static_cast<int32_t>(t->Width()), static_cast<int32_t>(t->Height())};
+    };
+    Rect d = destRect ? *destRect : whole(dt);
+    Rect s = srcRect ? *srcRect : whole(st);
+    auto inside = [](const Rect& r, const Texture* t) {
+        return r.left >= 0 && r.top >= 0 && r.right > r.left && r.bottom > r.top &&
+               static_cast<uint32_t>(r.right) <= t->Width() && static_cast<uint32_t>(r.bottom) <= t->Height();
+    };
+    if (!inside(d, dt) || !inside(s, st)) return GfxInvalidCall;
+    int w = d.right - d.left, h = d.bottom - d.top;
+    if (filter == ImageFilterNone && (w != s.right - s.left || h != s.bottom - s.top)) return GfxInvalidCall;
+    int sw = s.right - s.left, sh = s.bottom - s.top;
+    // Point sampling when the sizes differ; one for one when they match.
+    for (int y = 0; y < h; ++y) {
+        int sy = s.top + y * sh / h;
+        for (int x = 0; x < w; ++x) {
+            int sx = s.left + x * sw / w;
+            uint32_t v = st->Texels()[static_cast<size_t>(sy) * st->Width() + static_cast<size_t>(sx)];
+            if (colourKey && v == colourKey) v = 0;
+            dt->Texels()[static_cast<size_t>(d.top + y) * dt->Width() + static_cast<size_t>(d.left + x)] = v;
+        }
+    }
+    dt->Upload();
+    return GfxOk;
+}
+
+}  // namespace plat

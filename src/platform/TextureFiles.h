@@ -1,0 +1,33 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/GfxTypes.h"
+#include "platform/ImageDecoder.h"
+
+namespace plat {
+
+class GraphicsDevice;
+class Surface;
+class Texture;
+
+enum ImageFilter : uint32_t { ImageFilterNone = 1 };
+
+int GetImageInfoFromFileInMemory(const void* data, size_t size, ImageInfo* out);
+int GetImageInfoFromFile(const char* path, ImageInfo* out);
+
+// The default creation from an image file: each side rounded up to a power of
+// two (the image stretched to fit), no colour key. PNG and DDS.
+int CreateTextureFromFileInMemory(GraphicsDevice* device, const void* data, size_t size, Texture** out);
+// The same from a path; '\' is read as '/'.
+int CreateTextureFromFile(GraphicsDevice* device, const char* path, Texture** out);
+// A texture of exactly the size asked (the device has no size limits to fit).
+int MakeTexture(GraphicsDevice* device, uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage,
+                Format format, Pool pool, Texture** out);
+// Copies a rectangle of one top level into another, converted to A8R8G8B8.
+// A source texel equal to colourKey (0: no key) becomes 0x00000000.
+// Without filtering the rectangles must have the same size.
+int LoadSurfaceFromSurface(Surface* dest, const Rect* destRect, Surface* src, const Rect* srcRect, uint32_t filter,
+                           Colour colourKey);
+
+}  // namespace plat

@@ -1,0 +1,48 @@
+#include "platform/VertexBuffer.h"
+
+#include <cstring>
+#include <new>
+
+#include "platform/GfxTypes.h"
+#include "platform/GraphicsDevice.h"
+
+namespace plat {
+
+VertexBuffer::VertexBuffer(GraphicsDevice* device, uint32_t length, uint32_t fvf)
+    : DeviceResource(device), length_(length), fvf_(fvf) {}
+
+bool VertexBuffer::Init() {
+    data_.reset(new (std::nothrow) uint8_t[length_]);
+    drawCopy_.reset(new (std::nothrow) uint8_t[length_]);
+    if (!data_ || !drawCopy_) return false;
+    std::memset(data_.get(), 0, length_);
+    std::memset(drawCopy_.get(), 0, length_);
+    return true;
+}
+
+int VertexBuffer::Lock(uint32_t offset, uint32_t size, void** out, uint32_t) {
+    if (!out || locked_ || offset >= length_ || (size && size > length_ - offset)) return GfxInvalidCall;
+    *out = data_.get() + offset;
+    locked_ = true;
+    return GfxOk;
+}
+
+int VertexBuffer::Unlock() {
+    if (!locked_) return GfxInvalidCall;
+    locked_ = false;
+    std::memcpy(drawCopy_.get(), data_.get(), length_);
+    // ARGB words are bytes B, G, R, A; GL 2.1 colour arrays read R, G, B, A.
+    int colour = FvfDiffuseOffset(fvf_);
+    uint32_t stride = FvfVertexSize(fvf_);
+    if (colour >= 0 && stride) {
+        for (uint32_t v = 0; v + stride <= length_; v += stride) {
+            uint8_t* c = drawCopy_.get() + v + colour;
+            uint8_t b = c[0];
+            c[0] = c[2];
+            c[2] = b;
+        }
+    }
+    return GfxOk;
+}
+
+}  // namespace plat

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/DeviceResource.h"
+#include "platform/GfxTypes.h"
+
+namespace plat {
+
+// One material of an X file, with the texture name as the file writes it
+// (empty: none).
+struct XMaterial {
+    Material material;
+    std::string textureFilename;
+};
+
+enum MeshOption : uint32_t { MeshSystemMem = 0x110 };
+
+// An X-file mesh: subset i is every face of material i, drawn in the file's
+// own winding and handedness. A material without faces is an empty subset.
+class XMesh : public DeviceResource {
+public:
+    // Fails on anything that is not an X file with at least one mesh.
+    static int LoadFromMemory(const void* data, size_t size, uint32_t options, GraphicsDevice* device,
+                              std::vector<XMaterial>* materials, uint32_t* materialCount, XMesh** out);
+    static int LoadFromFile(const char* path, uint32_t options, GraphicsDevice* device,
+                            std::vector<XMaterial>* materials, uint32_t* materialCount, XMesh** out);
+
+    // With the device's current transforms, material and texture.
+    int DrawSubset(uint32_t subset);
+    uint32_t SubsetCount() const { return static_cast<uint32_t>(subsets_.size()); }
+    uint32_t FaceCount() const;
+    uint32_t VertexCount() const { return static_cast<uint32_t>(positions_.size() / 3); }
+
+private:
+    explicit XMesh(GraphicsDevice* device) : DeviceResource(device) {}
+
+    std::vector<float> positions_, normals_, texcoords_;
+    std::vector<std::vector<uint32_t>> subsets_;  // triangle indices per material
+};
+
+}  // namespace plat

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "AudioFixtures.h"
+#include "audio/SoundBank.h"
+#include "audio/SoundBuffer.h"
+#include "audio/SoundPlayer.h"
+#include "platform/SoundDevice.h"
+
+namespace {
+
+constexpr uint32_t Flags = SoundBuffer::EffectFlags;
+
+// A looping level of 10000 on both channels: the mix shows the volume.
+std::vector<uint8_t> LevelWav(size_t frames = 4410) {
+    std::vector<uint8_t> pcm(frames * 4);
+    for (size_t i = 0; i < frames * 2; ++i) {
+        pcm[2 * i] = 10000 & 0xFF;
+        pcm[2 * i + 1] = 10000 >> 8;
+    }
+    return fixture::Wav({}, pcm);
+}
+
+int Level(plat::SoundDevice& d) {
+    int16_t out[2];
+    d.Render(out, 1);
+    return out[0];
+}
+
+int Expected(int volume) { return volume <= -10000 ? 0 : static_cast<int>(std::lround(10000 * std::pow(10.0, volume / 2000.0))); }
+
+class SoundBufferTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(player.CreateOn(plat::SoundDevice::CreateOffline(), nullptr, SoundPlayer::PriorityLevel), 0);
+        bank = std::make_unique<SoundBank>(player.Device());
+    }
+    SoundBuffer* Make(const std::vector<uint8_t>& data) {
+        SoundBuffer* b = nullptr;
+        EXPECT_TRUE(bank->CreateSound(&b, data.data(), static_cast<uint32_t>(data.size()), Flags));
+        return b;
+    }
+    plat::SoundDevice& Device() { return *player.Device(); }
+
+    SoundPlayer player;
+    std::unique_ptr<SoundBank> bank;
+};
+
+}  // namespace
+
+TEST_F(SoundBufferTest, FadeInAndOutStepOncePerTick) {
+    std::unique_ptr<SoundBuffer> b(Make(LevelWav()));
+    b->SetVolumePercent(90);
+    int id = player.Play(b.get(), true, 25);
+    ASSERT_EQ(id, 1);
+    EXPECT_EQ(b->FadeStep(), 360);
+    EXPECT_EQ(Level(Device()), 0) << "a fade-in starts from silence";
+    for (int tick = 1; tick <= 27; ++tick) {
+        player.Update();
+        int v = std::min(-10000 + 360 * tick, -1000);
+        EXPECT_NEAR(Level(Device()), Expected(v), 1) << "tick " << tick;
+        EXPECT_EQ(b->FadeStep(), tick <= 25 ? 360 : 0) << "tick " << tick;
+    }
+    EXPECT_EQ(b->GetAttenuationDb(), 10);
+
+    ASSERT_TRUE(player.StopFade(id, 25));
+    EXPECT_EQ(b->FadeStep(), -360);
+    for (int tick = 1; tick <= 24; ++tick) {
+        player.Update();
+        EXPECT_NEAR(Level(Device()), Expected(-1000 - 360 * tick), 1) << "tick " << tick;
+        EXPECT_TRUE(player.IsListed(id));
+    }
+    player.Update();
+    EXPECT_EQ(b->GetStatus(), 0u) << "stopped at tick 25";
+    EXPECT_EQ(b->SavedVolume(), -10000);
+    EXPECT_EQ(Level(Device()), 0);
+    EXPECT_TRUE(player.IsListed(id));
+    player.Update();
+    EXPECT_FALSE(player.IsListed(id)) << "forgotten on the following update";
+    EXPECT_EQ(b->GetAttenuationDb(), 96) << "keeps the faded level";
+}
+
+TEST_F(SoundBufferTest, FadesThatCannotMove) {
+    struct Case {
+        const char* name;
+        int percent;
+        bool fadeIn;
+        int step;
+    } cases[] = {
+        {"fade-in of a silent buffer", 0, true, 0},
+        {"fade-out of a silent buffer", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<SoundBuffer> b(Make(LevelWav()));
+        b->SetVolumePercent(static_cast<uint8_t>(c.percent));
+        int id = player.Play(b.get(), true, c.fadeIn ? 25 : 0);
+        if (!c.fadeIn) player.StopFade(id, 25);
+        EXPECT_EQ(b->FadeStep(), c.step);
+        for (int i = 0; i < 30; ++i) player.Update();
+        EXPECT_TRUE(b->GetStatus() & plat::SoundPlaying) << "goes on playing";
+        player.StopFade(id, 0);
+        player.Update();
+    }
+    // A fade-out asked of a buffer that does not play is set but never advances.
+    std::unique_ptr<SoundBuffer> idle(Make(LevelWav()));
+    idle->Stop(25);
+    EXPECT_EQ(idle->FadeStep(), -400);
+    idle->UpdateFade();
+    EXPECT_EQ(idle->GetAttenuationDb(), 0);
+}
+
+TEST_F(SoundBufferTest, VolumePercent) {
+    std::unique_ptr<SoundBuffer> b(Make(LevelWav()));
+    const struct {
+        int percent;
+        uint8_t db;
+    } steps[] = {{100, 0}, {90, 10}, {0, 100}, {150, 100}, {101, 100}, {50, 50}, {255, 50}};
+    for (const auto& s : steps) {
+        b->SetVolumePercent(static_cast<uint8_t>(s.percent));
+        EXPECT_EQ(b->GetAttenuationDb(), s.db) << s.percent << "%";
+    }
+    EXPECT_EQ(b->SavedVolume(), 0) << "the saved volume is not changed";
+}
+
+TEST_F(SoundBufferTest, BufferWithoutSamplesExistsAndPlaysNothing) {
+    // A header with no samples decodes, but no buffer can hold zero bytes.
+    std::vector<uint8_t> empty = fixture::Wav({}, {});
+    SoundBuffer* b = nullptr;
+    ASSERT_TRUE(bank->CreateSound(&b, empty.data(), static_cast<uint32_t>(empty.size()), Flags));
+    std::unique_ptr<SoundBuffer> owned(b);
+    EXPECT_FALSE(b->HasBuffer());
+    EXPECT_FALSE(b->Play(false, 0));
+    EXPECT_EQ(b->GetStatus(), 0u);
+    b->SetVolumePercent(50);
+    b->UpdateFade();
+    b->Stop(0);
+    EXPECT_EQ(b->Rewind(), 1);
+    EXPECT_EQ(b->RestoreIfLost(nullptr), 0);
+
+    std::unique_ptr<SoundBuffer> good(Make(LevelWav()));
+    int restored = 5;
+    EXPECT_EQ(good->RestoreIfLost(&restored), 1) << "never lost";
+    EXPECT_EQ(restored, 0);
+}
+
+TEST_F(SoundBufferTest, BankAdditionsLockAndDuplicates) {
+    std::vector<uint8_t> wav = LevelWav(441);
+    std::vector<uint8_t> ogg = fixture::OggVorbis(fixture::Sine16(44100, 2, 440, 0.1, 5000), 2, 44100);
+    fixture::WavHeader adpcm;
+    adpcm.tag = 2;
+    std::vector<uint8_t> refused = fixture::Wav(adpcm, std::vector<uint8_t>(400));
+    auto add = [&](int index, const std::vector<uint8_t>& d) {
+        return bank->AddFromMemory(index, d.data(), static_cast<uint32_t>(d.size()), Flags);
+    };
+    EXPECT_EQ(add(0, wav), 0);
+    EXPECT_EQ(add(1, ogg), 1);
+    EXPECT_EQ(add(3, wav), -1) << "index count + 1";
+    EXPECT_EQ(add(-1, wav), -1);
+    EXPECT_EQ(add(2, refused), -1) << "RIFF refused: no fallback";
+    EXPECT_EQ(bank->AddFromMemory(2, nullptr, 10, Flags), -1);
+    EXPECT_EQ(bank->AddFromMemory(2, wav.data(), 0, Flags), -1);
+    SoundBuffer* second = bank->At(1);
+    EXPECT_EQ(add(0, wav), 0) << "inserting moves the later entries up";
+    EXPECT_EQ(bank->At(2), second);
+    EXPECT_EQ(bank->Count(), 3);
+    EXPECT_EQ(bank->At(3), nullptr);
+
+    EXPECT_EQ(bank->Duplicate(0), nullptr) << "not before the bank is locked";
+    bank->locked = 1;
+    EXPECT_EQ(add(3, wav), -1) << "no additions once locked";
+    EXPECT_EQ(bank->Duplicate(3), nullptr);
+    std::unique_ptr<SoundBuffer> dup(bank->Duplicate(2));
+    ASSERT_NE(dup, nullptr);
+    EXPECT_TRUE(dup->HasBuffer());
+    EXPECT_EQ(Device().VoiceCount(), 4u);
+
+    SoundBuffer* standalone = nullptr;
+    EXPECT_FALSE(bank->CreateSound(&standalone, refused.data(), static_cast<uint32_t>(refused.size()), Flags));
+    EXPECT_EQ(standalone, nullptr) << "untouched";
+    EXPECT_TRUE(bank->CreateSound(&standalone, wav.data(), static_cast<uint32_t>(wav.size()), Flags)) << "lock does not matter";
+    std::unique_ptr<SoundBuffer> owned(standalone);
+
+    EXPECT_TRUE(bank->RemoveAt(0));
+    EXPECT_FALSE(bank->RemoveAt(2));
+    EXPECT_EQ(bank->Count(), 2);
+    EXPECT_EQ(bank->At(1), second);
+
+    bank->Clear();
+    EXPECT_EQ(bank->Count(), 0);
+    EXPECT_EQ(bank->locked, 0);
+    EXPECT_EQ(Device().VoiceCount(), 2u) << "the duplicate and the standalone sound stay";
+    EXPECT_EQ(add(0, wav), 0) << "unlocked again";
+}
+
+TEST_F(SoundBufferTest, BankFromFiles) {
+    std::vector<uint8_t> wav = LevelWav(441);
+    std::string dir = testing::TempDir();
+    std::string path = dir + "velkaris_bank.wav";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(wav.data(), 1, wav.size(), f);
+    std::fclose(f);
+    std::string upper = dir + "velkaris_bank.WAV";
+    std::rename(path.c_str(), upper.c_str());
+    EXPECT_EQ(bank->AddFromNamedFile(0, upper.c_str(), Flags), -1) << "the ending is compared exactly";
+    std::rename(upper.c_str(), path.c_str());
+    EXPECT_EQ(bank->AddFromNamedFile(0, path.c_str(), Flags), 0);
+    EXPECT_EQ(bank->AddFromNamedFile(1, (dir + "velkaris_missing.ogg").c_str(), Flags), -1);
+
+    f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(bank->AddFromFile(1, f, static_cast<long>(wav.size()), Flags), 1);
+    std::fseek(f, static_cast<long>(wav.size()) - 2, SEEK_SET);
+    EXPECT_EQ(bank->AddFromFile(2, f, 2, Flags), -1) << "fewer than four bytes";
+    std::fclose(f);
+    std::remove(path.c_str());
+}

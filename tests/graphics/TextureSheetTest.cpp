@@ -1,0 +1,199 @@
+#include <cstdio>
+#include <new>
+
+#include "GfxTestSupport.h"
+#include "graphics/TextureBank.h"
+#include "graphics/TextureLoading.h"
+#include "platform/GraphicsDevice.h"
+#include "platform/Texture.h"
+#include "resources/ListNode.h"
+#include "resources/LockableList.h"
+
+using namespace plat;
+
+namespace {
+
+bool failListNodes = false;
+
+// An image whose w × h blocks each hold one colour: 0xFF000000 | (row << 8) | column.
+std::vector<uint8_t> BlockImage(uint32_t width, uint32_t height, uint32_t bw, uint32_t bh) {
+    std::vector<uint32_t> t(width * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) t[y * width + x] = 0xFF000000u | ((y / bh) << 8) | (x / bw);
+    return EncodePng(width, height, t);
+}
+
+uint32_t TexelAt(Texture* t, uint32_t x, uint32_t y) { return t->Texels()[y * t->Width() + x]; }
+
+}  // namespace
+
+// Lets a test make the lists' node allocation fail; everything else allocates as usual.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (failListNodes && n == sizeof(ListNode)) return nullptr;
+    try {
+        return ::operator new(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+class SheetTest : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        bank = std::make_unique<TextureBank>(device);
+    }
+    void TearDown() override {
+        bank.reset();
+        DeviceTest::TearDown();
+    }
+    std::unique_ptr<TextureBank> bank;
+};
+
+TEST_F(SheetTest, CellsAreCutLeftToRightThenDownAndOnlyWhollyInside) {
+    const std::vector<uint8_t> img = BlockImage(256, 128, 64, 64);
+    const struct {
+        int w, h, count;
+        bool ok;
+        uint32_t cellW, cellH;
+    } cases[] = {{64, 64, 8, true, 64, 64},   {64, 64, 9, false, 0, 0},  {0, 0, 0, true, 256, 128},
+                 {64, 64, 0, false, 0, 0},    {0, 0, 1, true, 256, 128}, {300, 64, 1, false, 0, 0},
+                 {64, 0, 4, true, 64, 128},   {64, 64, -1, false, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "x" << c.count);
+        TextureList* sheet = reinterpret_cast<TextureList*>(1);
+        ASSERT_EQ(LoadTextureCells(&sheet, img.data(), img.size(), c.w, c.h, c.count), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(sheet, nullptr);
+            continue;
+        }
+        ASSERT_NE(sheet, nullptr);
+        for (int i = 0; i < sheet->count; ++i) {
+            Texture* t = sheet->GetAt(i);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->Width(), c.cellW);
+            EXPECT_EQ(t->Height(), c.cellH);
+            int perRow = c.w ? 256 / c.w : 1;
+            uint32_t expected = 0xFF000000u | ((i / perRow) * (c.h ? 1u : 0u) << 8) | (i % perRow) * (c.w / 64u);
+            EXPECT_EQ(TexelAt(t, 0, 0), expected) << "cell " << i;
+        }
+        EXPECT_EQ(sheet->GetAt(sheet->count), nullptr);
+        EXPECT_EQ(sheet->GetAt(-1), nullptr);
+        DeleteTextureList(sheet);
+    }
+}
+
+TEST_F(SheetTest, OddSizesRoundUpWholeButCutInHeaderPixels) {
+    const std::vector<uint8_t> img = BlockImage(100, 64, 30, 32);
+    int w = 0, h = 0;
+    GetImageSizeFromMemory(img.data(), img.size(), &w, &h);
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 64);
+    TextureList* whole = nullptr;
+    ASSERT_TRUE(LoadTextureCells(&whole, img.data(), img.size(), 0, 0, 0));
+    EXPECT_EQ(whole->items[0]->Width(), 128u);
+    EXPECT_EQ(whole->items[0]->Height(), 64u);
+    DeleteTextureList(whole);
+    // Three cells a row: the 10 pixels left at the right are never used.
+    TextureList* cells = nullptr;
+    ASSERT_TRUE(LoadTextureCells(&cells, img.data(), img.size(), 30, 32, 6));
+    EXPECT_EQ(TexelAt(cells->items[3], 0, 0), 0xFF000100u);
+    DeleteTextureList(cells);
+    EXPECT_FALSE(LoadTextureCells(&cells, img.data(), img.size(), 30, 32, 7));
+    EXPECT_EQ(cells, nullptr);
+    const std::vector<uint8_t> odd = EncodePng(100, 60, std::vector<uint32_t>(6000, 0xFF808080u));
+    Texture* t = nullptr;
+    ASSERT_TRUE(CreateTextureFromMemory(odd.data(), odd.size(), &t, &w, &h));
+    EXPECT_EQ(t->Width(), 128u);
+    EXPECT_EQ(t->Height(), 64u);
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 60);
+    t->Release();
+    GetImageSizeFromMemory("junk", 4, &w, &h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+}
+
+TEST_F(SheetTest, ColourKeyMatchesOnlyTransparentMagenta) {
+    const std::vector<uint32_t> src = {0x00FF00FFu, 0xFFFF00FFu, 0x00FF00FEu, 0x80123456u};
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::vector<uint32_t> expected;
+    } cases[] = {{"png", EncodePng(2, 2, src), {0x00000000u, 0xFFFF00FFu, 0x00FF00FEu, 0x80123456u}},
+                 {"dds", EncodeDds32(2, 2, src), {0x00000000u, 0xFFFF00FFu, 0x00FF00FEu, 0x80123456u}},
+                 // Without an alpha channel magenta reads opaque and is never keyed.
+                 {"png without alpha", EncodePng(2, 2, src, false), {0xFFFF00FFu, 0xFFFF00FFu, 0xFFFF00FEu, 0xFF123456u}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextureList* sheet = nullptr;
+        ASSERT_TRUE(LoadTextureCells(&sheet, c.file.data(), c.file.size(), 0, 0, 1));
+        for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(TexelAt(sheet->items[0], i % 2, i / 2), c.expected[i]) << i;
+        DeleteTextureList(sheet);
+    }
+    EXPECT_FALSE(CopyTextureRegion(nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST_F(SheetTest, BankHandsOutIndicesAndLooksUpOnlyWhileLocked) {
+    const std::vector<uint8_t> img = BlockImage(128, 64, 64, 64);
+    EXPECT_EQ(bank->AddSheet(img.data(), static_cast<uint32_t>(img.size()), 1, 0, 0, 0, 0), -1);
+    EXPECT_EQ(bank->AddSheet(img.data(), static_cast<uint32_t>(img.size()), 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(bank->AddSheet(img.data(), static_cast<uint32_t>(img.size()), 1, 64, 64, 2, 5), 1);
+    EXPECT_EQ(bank->AddSheet(img.data(), static_cast<uint32_t>(img.size()), 2, 64, 64, 3, 0), -1);
+    EXPECT_EQ(bank->AddSheet(nullptr, 0, 2, 0, 0, 0, 0), -1);
+    EXPECT_EQ(bank->count, 2);
+    EXPECT_EQ(bank->GetTexture(0, 0), nullptr);  // not locked yet
+    bank->locked = 1;
+    bank->sheets->Lock();
+    EXPECT_NE(bank->GetTexture(0, 0), nullptr);
+    EXPECT_EQ(TexelAt(bank->GetTexture(1, 1), 0, 0), 0xFF000001u);
+    EXPECT_EQ(bank->GetTexture(1, 2), nullptr);
+    EXPECT_EQ(bank->GetTexture(2, 0), nullptr);
+    EXPECT_EQ(bank->GetTexture(-1, 0), nullptr);
+    EXPECT_EQ(bank->AddSheet(img.data(), static_cast<uint32_t>(img.size()), 2, 0, 0, 0, 0), -1);
+    EXPECT_EQ(bank->count, 2);
+    // The tag-5 sheet outlives a release of tag 0 and moves to the front.
+    EXPECT_EQ(bank->Release(0), 0);
+    EXPECT_EQ(bank->count, 1);
+    EXPECT_EQ(bank->locked, 0);
+    bank->locked = 1;
+    bank->sheets->Lock();
+    EXPECT_EQ(TexelAt(bank->GetTexture(0, 1), 0, 0), 0xFF000001u);
+    bank->Release(-1);
+    EXPECT_EQ(bank->count, 0);
+}
+
+TEST_F(SheetTest, RefusedInsertionFreesTheSheet) {
+    const std::vector<uint8_t> img = BlockImage(64, 64, 64, 64);
+    failListNodes = true;
+    int r = bank->AddSheet(img.data(), static_cast<uint32_t>(img.size()), 0, 0, 0, 0, 0);
+    failListNodes = false;
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(bank->count, 0);
+    Texture* t = nullptr;
+    ASSERT_TRUE(CreateTextureFromMemory(img.data(), img.size(), &t, nullptr, nullptr));
+    failListNodes = true;
+    r = bank->AddTexture(t, 0, 0);
+    failListNodes = false;
+    EXPECT_EQ(r, -1);
+    t->Release();  // still ours after a refused insertion
+}
+
+TEST_F(SheetTest, StreamsAndFilesKeepTheirRules) {
+    const std::vector<uint8_t> img = BlockImage(64, 64, 32, 32);
+    FILE* f = std::tmpfile();
+    ASSERT_TRUE(f);
+    std::fputs("head", f);
+    std::fwrite(img.data(), 1, img.size(), f);
+    std::fseek(f, 4, SEEK_SET);
+    TextureList* sheet = nullptr;
+    EXPECT_FALSE(LoadTextureCellsFromStream(&sheet, f, static_cast<long>(img.size()) + 1, 32, 32, 4));
+    EXPECT_EQ(std::ftell(f), 4);
+    ASSERT_TRUE(LoadTextureCellsFromStream(&sheet, f, static_cast<long>(img.size()), 32, 32, 4));
+    EXPECT_EQ(std::ftell(f), 4);
+    EXPECT_EQ(sheet->count, 4);
+    DeleteTextureList(sheet);
+    std::fclose(f);
+    EXPECT_FALSE(LoadTextureCellsFromFile(&sheet, "/nonexistent/velkaris.png", 0, 0, 0));
+    EXPECT_EQ(sheet, nullptr);
+}

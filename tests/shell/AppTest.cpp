@@ -6,9 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "audio/SoundPlayer.h"
 #include "platform/Window.h"
 #include "shell/App.h"
 #include "shell/Game.h"
@@ -159,7 +163,8 @@ TEST_F(AppFixture, MainLoopRunsUntilEscape) {
 }
 
 // The game binary itself, as a player starts it.
-int RunGame(const std::vector<std::string>& env, int interruptAfterMs) {
+int RunGame(const std::vector<std::string>& env, int interruptAfterMs,
+            const std::string& bin = VELKARIS_GAME_BINARY) {
     // The given variables replace the inherited ones of the same name.
     std::vector<std::string> envs = env;
     for (char** e = environ; *e; ++e) {
@@ -172,10 +177,10 @@ int RunGame(const std::vector<std::string>& env, int interruptAfterMs) {
     std::vector<char*> envp;
     for (auto& s : envs) envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::string bin = VELKARIS_GAME_BINARY;
-    char* argv[] = {bin.data(), nullptr};
+    std::string path = bin;
+    char* argv[] = {path.data(), nullptr};
     pid_t pid;
-    if (posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
     if (interruptAfterMs > 0) {
         usleep(static_cast<useconds_t>(interruptAfterMs) * 1000);
         kill(pid, SIGINT);  // SDL turns it into a quit request, as the close box
@@ -191,6 +196,60 @@ TEST(GameBinary, QuitRequestEndsWithZero) {
 
 TEST(GameBinary, NoWindowEndsWithEFail) {
     EXPECT_EQ(RunGame({"SDL_VIDEODRIVER=nosuchdriver"}, 0), 5);
+}
+
+// A copy of the binary in a folder of its own, with or without the pack beside it.
+class GameCopy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("velkaris-copy-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir / "data");
+        std::filesystem::copy_file(VELKARIS_GAME_BINARY, dir / "velkaris");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string Binary() const { return (dir / "velkaris").string(); }
+    std::filesystem::path dir;
+};
+
+TEST_F(GameCopy, MissingArchiveEndsWithEFail) {
+    EXPECT_EQ(RunGame({"SDL_VIDEODRIVER=offscreen"}, 0, Binary()), 5);
+}
+
+TEST_F(GameCopy, DamagedArchiveEndsWithEFail) {
+    std::ofstream(dir / "data" / "mvk.dat") << "PK not really an archive";
+    EXPECT_EQ(RunGame({"SDL_VIDEODRIVER=offscreen"}, 0, Binary()), 5);
+}
+
+TEST_F(GameCopy, WrongPasswordEndsWithEFail) {
+    std::filesystem::copy_file(std::string(VELKARIS_BINARY_DIR) + "/data/mvk.dat", dir / "data" / "mvk.dat");
+    EXPECT_EQ(RunGame({"SDL_VIDEODRIVER=offscreen", "VELKARIS_ARCHIVE_PASSWORD=not-the-key"}, 0, Binary()), 5);
+    EXPECT_EQ(RunGame({"SDL_VIDEODRIVER=offscreen"}, 1500, Binary()), 0) << "the same copy starts with the right key";
+}
+
+// The cursor sound reaches the audio output: captured through SDL's disk driver.
+TEST(GameSound, CursorSoundPlaysForReal) {
+    std::string capture = std::filesystem::temp_directory_path() / ("velkaris-cursor-" + std::to_string(getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+    ASSERT_TRUE(InitApp(nullptr));
+    ASSERT_NE(appGame->cursorSound, nullptr);
+    appGame->PlaySoundOnce(appGame->cursorSound);
+    SDL_Delay(400);
+    ShutdownApp();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    std::ifstream in(capture, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(capture.c_str());
+    ASSERT_GT(bytes.size(), 44100u / 10 * 4) << "at least 100 ms of 16-bit stereo";
+    int loud = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        loud += v > 1000 || v < -1000;
+    }
+    EXPECT_GT(loud, 100) << "the blip is audible in the output";
 }
 
 }  // namespace

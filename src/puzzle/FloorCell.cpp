@@ -1,0 +1,77 @@
+#include "puzzle/FloorCell.h"
+
+FloorCell::~FloorCell() {
+    tileModel = nullptr;
+    tiles = nullptr;
+}
+
+int FloorCell::Init(TextureList* tiles_, Model* tileModel_) {
+    tiles = tiles_;
+    tileModel = tileModel_;
+    return 1;
+}
+
+int FloorCell::ChangeState(FloorCellState s) {
+    SetState(s);
+    return 1;
+}
+
+int FloorCell::Start(int tile_, FloorCellState s, int duration_) {
+    tile = tile_;
+    duration = duration_;
+    SetState(s);
+    return 1;
+}
+
+void FloorCell::SetState(FloorCellState s) {
+    if (s == FloorCellState::Sinking) {
+        if (state == FloorCellState::Gone) return;
+        state = s;
+        counter = 0;
+        offset = {0.f, 0.f, 0.f};
+        velocity = {0.f, -0.01f, 0.f};
+        return;
+    }
+    state = s;
+    counter = 0;
+    offset = {0.f, 0.f, 0.f};
+    velocity = {0.f, 0.f, 0.f};
+}
+
+FloorCellState FloorCell::Update() {
+    switch (state) {
+    case FloorCellState::Appearing:
+        ++counter;
+        if (counter >= duration) {
+            SetState(FloorCellState::Normal);
+            return FloorCellState::Appearing;
+        }
+        return FloorCellState::Normal;
+    case FloorCellState::Sinking:
+        ++counter;
+        if (counter < FallLength()) {
+            velocity.y -= 0.002f;
+            offset.y += velocity.y;
+            return FloorCellState::Normal;
+        }
+        SetState(FloorCellState::Gone);
+        return FloorCellState::Sinking;
+    default:
+        return FloorCellState::Normal;
+    }
+}
+
+float FloorCell::DrawAlpha() const {
+    switch (state) {
+    case FloorCellState::Appearing:
+        return duration > 0 ? static_cast<float>(counter) / static_cast<float>(duration) : 1.f;
+    case FloorCellState::Sinking: {
+        float half = static_cast<float>(duration) * 0.5f;
+        return half > 0.f ? 1.f - static_cast<float>(counter) / half : 0.f;
+    }
+    case FloorCellState::Gone:
+        return 0.f;
+    default:
+        return 1.f;
+    }
+}

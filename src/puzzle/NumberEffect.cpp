@@ -1,0 +1,68 @@
+#include "puzzle/NumberEffect.h"
+
+#include <cstdio>
+
+#include "graphics/GlyphTextures.h"
+#include "graphics/TextureList.h"
+#include "platform/GlyphFont.h"
+#include "platform/MatrixMath.h"
+
+namespace {
+
+plat::FontRequest DigitFont() {
+    plat::FontRequest f;
+    f.height = 24;
+    f.charset = plat::CharsetShiftJis;
+    f.outPrecision = plat::OutTrueTypeOnly;
+    f.clipPrecision = 0;
+    f.quality = plat::QualityProof;
+    f.pitchAndFamily = plat::FixedPitchModern;
+    f.faceName = "Verdana";
+    return f;
+}
+
+}  // namespace
+
+NumberEffect::~NumberEffect() { DeleteTextureList(glyphs); }
+
+int NumberEffect::InitNumberFromMaterial(const plat::Material* material0, Model* model_, const plat::Matrix* world_,
+                                         int number, int duration_, int blendMode_, const plat::Matrix* delta_) {
+    if (!Effect::Init(model_, world_, duration_, blendMode_, 1, 1)) return 0;
+    if (!TakeMaterial(material0)) return 0;
+    if (!delta_) return 0;
+    delta = *delta_;
+
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", number);
+    DeleteTextureList(glyphs);
+    plat::FontRequest font = DigitFont();
+    // Not tested: a partial sheet keeps the glyphs made, the rest draw nothing.
+    CreateGlyphTextures(&glyphs, text, NumberColour(number), &font);
+    return 1;
+}
+
+int NumberEffect::IsFinished() { return tick >= duration ? 1 : 0; }
+
+void NumberEffect::Update() { MovingMeshEffect::Update(); }
+
+void NumberEffect::ShiftWithBoard() {
+    plat::Matrix t;
+    plat::MatrixTranslation(&t, 0.f, 0.f, -0.5f);
+    plat::MatrixMultiply(&world, &world, &t);
+}
+
+plat::Colour NumberEffect::NumberColour(int n) {
+    if (n < 10) return 0xFFFFFFFFu;
+    if (n < 25) return 0xFF00FFFFu;
+    if (n < 50) return 0xFFFF00FFu;
+    if (n < 100) return 0xFFFFFF00u;
+    return 0xFFFF0000u;
+}
+
+NumberEffect::Layout NumberEffect::LayoutFor(int g) {
+    if (g <= 1) return {1.0f, 0.5f, 0.f};
+    if (g == 2) return {1.0f, 0.5f, -0.5f};
+    if (g == 3) return {0.5f, 0.3f, -0.3f};
+    if (g == 4) return {0.45f, 0.25f, -0.25f};
+    return {0.4f, 0.2f, -0.2f};
+}

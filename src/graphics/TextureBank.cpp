@@ -6,7 +6,7 @@
 #include "platform/Texture.h"
 #include "resources/LockableList.h"
 
-TextureBank::TextureBank(plat::GraphicsDevice* device) {
+TextureBank::TextureBank(plat::GraphicsDevice* device) : device_(device) {
     textureDevice = device;
     sheets = new (std::nothrow) LockableList();
     if (sheets) sheets->Unlock();
@@ -16,6 +16,8 @@ TextureBank::~TextureBank() {
     Release(-1);
     delete sheets;
     sheets = nullptr;
+    // The device goes after the bank; nothing may make textures on it then.
+    if (textureDevice == device_) textureDevice = nullptr;
 }
 
 int TextureBank::Insert(TextureList* sheet, int index, int tag) {

@@ -37,5 +37,6 @@ public:
     LockableList* sheets = nullptr;  // items are TextureList*, keys are tags
 
 private:
+    plat::GraphicsDevice* device_ = nullptr;  // what this bank put in textureDevice
     int Insert(TextureList* sheet, int index, int tag);
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "graphics/Renderer.h"
 #include "platform/Clock.h"
 #include "platform/InputTypes.h"
 #include "platform/Process.h"
@@ -34,6 +35,7 @@ bool InitApp(void* instance) {
 
     appGame = new Game();
     if (!appGame->Init(appWindow->hWnd, instance)) return false;
+    appGame->renderer->draw3D = OnDraw3D;
     appReady = 1;
     return true;
 }
@@ -48,6 +50,10 @@ void ShutdownApp() {
     appMainWindow = nullptr;
     appReady = 0;
     plat::QuitVideo();
+}
+
+void OnDraw3D(plat::GraphicsDevice* device) {
+    if (appGame) appGame->Render3D(device, appGame->Scene());
 }
 
 void TickGame() {

@@ -6,6 +6,7 @@
 
 class Game;
 namespace plat {
+class GraphicsDevice;
 struct DeviceInstance;
 struct DeviceObjectInstance;
 }
@@ -25,6 +26,8 @@ LoopHooks AppLoopHooks();
 // The whole process: 0 after a normal run, plat::ExitFail after a failed start-up.
 int AppMain();
 
+// The renderer's per-frame 3D callback.
+void OnDraw3D(plat::GraphicsDevice* device);
 void OnWindowKeyDown(WindowHandle window, uint32_t key);
 void OnWindowKeyUp(WindowHandle window, uint32_t key);
 void OnWindowActivate(WindowHandle window, uint32_t param);

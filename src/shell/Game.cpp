@@ -3,8 +3,14 @@
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
+#include "graphics/Model.h"
+#include "graphics/Renderer.h"
+#include "graphics/TextureBank.h"
+#include "graphics/TextureList.h"
+#include "graphics/TextureLoading.h"
 #include "input/MappedInput.h"
 #include "platform/Clock.h"
+#include "platform/GraphicsSystem.h"
 #include "platform/InputTypes.h"
 #include "platform/Window.h"
 #include "puzzle/Random.h"
@@ -19,7 +25,13 @@ void Game::SetScene(SceneId id) { scene = id; }
 bool Game::Init(plat::NativeWindow* win, void* inst) {
     window = win;
     instance = inst;
-    // Graphics: the device and the renderer with its states, then the texture bank.
+    d3d = plat::GraphicsSystem::Create();
+    if (!d3d) return false;
+    renderer = new Renderer();
+    if (!renderer->CreateDevice(d3d, window)) return false;
+    if (!renderer->SetupStates()) return false;
+    device = renderer->device;
+    textureBank = new TextureBank(device);
     soundPlayer = new SoundPlayer();
     if (soundPlayer->Create(window, SoundPlayer::PriorityLevel) < 0) return false;
     if (soundPlayer->SetPrimaryFormat() < 0) return false;
@@ -34,27 +46,43 @@ bool Game::Init(plat::NativeWindow* win, void* inst) {
     looseFiles = new Directory();
     // The book.
     menuCameraPoint[0] = menuCameraPoint[1] = menuCameraPoint[2] = 0.f;
-    // The page-turn sheets and the black sheet.
+    if (!LoadSheet("data/img/turn_page0.png", &turnPageSheet0)) return false;
+    if (!LoadSheet("data/img/turn_page1.png", &turnPageSheet1)) return false;
+    if (!LoadSheet("data/img/black.png", &blackSheet)) return false;
     if (!LoadCursorSound()) return false;
-    // The menu board.
+    menuBoard = new Model(archive);
+    // Not tested: a missing board shows as a missing table.
+    menuBoard->Load(device, "data/board.x", textureBank, "data/img/menu_bg.png");
     initialised = 1;
     return true;
 }
 
 void Game::Release() {
     SafeDelete(looseFiles);
-    // Then: menu board, ranking board, ranking glyphs, level icons.
+    SafeDelete(menuBoard);
+    // Then: ranking board, ranking glyphs, level icons.
     SafeDelete(cursorSound);
-    // Then: stage, black sheet, book, page-turn sheets, box mesh, preview die,
-    // planes sheet.
+    // Then: stage.
+    DeleteTextureList(blackSheet);
+    // Then: book.
+    DeleteTextureList(turnPageSheet0);
+    DeleteTextureList(turnPageSheet1);
+    // Then: box mesh, preview die, planes sheet.
     SafeDelete(archive);
-    // Then the texture bank.
+    SafeDelete(textureBank);
     SafeDelete(input);
-    // Then the renderer.
+    SafeDelete(renderer);
     SafeDelete(soundBank);
     SafeDelete(soundPlayer);
-    // The device copy is only cleared, and the graphics system goes last.
+    device = nullptr;
+    SafeRelease(d3d);
     initialised = 0;
+}
+
+bool Game::LoadSheet(const char* name, TextureList** sheet) {
+    FileBuffer data;
+    if (!archive->LoadFile(name, &data)) return false;
+    return LoadTextureCells(sheet, data.Data(), data.Size(), 0, 0, 0);
 }
 
 bool Game::LoadCursorSound() {
@@ -98,7 +126,9 @@ bool Game::Boot() {
 
 void Game::Draw(SceneId id) {
     if (!initialised || phase == GamePhase::Boot) return;
-    if (DrawScene(id) && window) window->PresentBlack();
+    renderer->ClearSprites();
+    renderer->ClearMeshes();
+    if (DrawScene(id)) Renderer::RenderFrame(renderer);
 }
 
 void Game::Activate() {
@@ -113,8 +143,8 @@ void Game::Deactivate() {
     if (input && input->initialised) input->StopReacquiring();
 }
 
-int Game::OnJoystickFound(const plat::DeviceInstance* device, void* context) {
-    return input ? input->OnJoystickFound(device, context) : plat::EnumStop;
+int Game::OnJoystickFound(const plat::DeviceInstance* instanceFound, void* context) {
+    return input ? input->OnJoystickFound(instanceFound, context) : plat::EnumStop;
 }
 
 int Game::OnJoystickAxis(const plat::DeviceObjectInstance* object, void* context) {

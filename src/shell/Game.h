@@ -6,14 +6,19 @@
 
 class Directory;
 class MappedInput;
+class Model;
+class Renderer;
 class SoundBank;
 class SoundBuffer;
 class SoundPlayer;
+class TextureBank;
 class ZipArchive;
+struct TextureList;
 
 namespace plat {
 class NativeWindow;
 class GraphicsDevice;
+class GraphicsSystem;
 struct DeviceInstance;
 struct DeviceObjectInstance;
 }
@@ -37,7 +42,7 @@ public:
     void OnMouseMove(int flags, int x, int y);
     void PlaySoundOnce(SoundBuffer* sound);
     // The input enumeration callbacks carry no object and reach the input through the game.
-    int OnJoystickFound(const plat::DeviceInstance* device, void* context);
+    int OnJoystickFound(const plat::DeviceInstance* instanceFound, void* context);
     int OnJoystickAxis(const plat::DeviceObjectInstance* object, void* context);
 
     // The scene state machine and the two drawing dispatchers.
@@ -79,14 +84,19 @@ public:
 
 private:
     bool LoadCursorSound();
+    bool LoadSheet(const char* name, TextureList** sheet);
 
     SceneId scene = InfoLoad;
 
 public:
     int menuCursor = 0;
     MappedInput* input = nullptr;  // null when its set-up failed
+    Renderer* renderer = nullptr;
+    TextureBank* textureBank = nullptr;  // the current screen's sheets
     SoundPlayer* soundPlayer = nullptr;
     SoundBank* soundBank = nullptr;  // the current screen's sounds
+    plat::GraphicsSystem* d3d = nullptr;
+    plat::GraphicsDevice* device = nullptr;  // the renderer's; not owned
     ZipArchive* archive = nullptr;  // every packed asset
     Directory* looseFiles = nullptr;  // the program's folder: only the loose music
     int bgmIndex = -1;
@@ -98,6 +108,8 @@ public:
     float cameraDistance = 0.f;
     int lastMouseX = 0, lastMouseY = 0;
     float menuCameraPoint[3] = {0.f, 0.f, 0.f};
+    TextureList* turnPageSheet0 = nullptr;
+    TextureList* turnPageSheet1 = nullptr;
     int pageTurnLength = 25;
     int pageTurnCounter = 0;
     int pageTurnFlag = 0;
@@ -108,12 +120,14 @@ public:
     int titleImage = -1;
     int titleCounter = 0;
     int titleLength = 250;
+    TextureList* blackSheet = nullptr;
     int fadeCounter = 0, fadeLength = 50;
     int zoomCounter = 0, zoomLength = 50;
     int recordsViewOnly = 0;
     int menuImage = -1, menuRowsImage = -1;
     SoundBuffer* cursorSound = nullptr;  // the cursor and confirmation sound
     int menuFade = 0, menuFadeLength = 25;
+    Model* menuBoard = nullptr;  // the table under the book
     int selectFade = 0, selectFadeLength = 50;
     int levelRowsImage = -1, levelPicturesImage = -1;
     Difficulty difficulty = Normal;

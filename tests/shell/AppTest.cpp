@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "audio/SoundPlayer.h"
+#include "graphics/Renderer.h"
+#include "platform/GraphicsDevice.h"
 #include "platform/Window.h"
 #include "shell/App.h"
 #include "shell/Game.h"
@@ -160,6 +162,20 @@ TEST_F(AppFixture, MainLoopRunsUntilEscape) {
     EXPECT_GE(frames, 140);  // a frame every fourth pass of 10 ms
     EXPECT_EQ(appWindow->hWnd, nullptr);
     EXPECT_EQ(appGame->Scene(), InfoRun);
+}
+
+TEST_F(AppFixture, FramesAppearOnlyOnceTheFirstTickRanAndAreClearedInTheClearColour) {
+    uint32_t pixel = 0x12345678;
+    appGame->renderer->clearColour = 0xFF204060;
+    DrawFrame();  // before the first tick: nothing presented, nothing cleared
+    ASSERT_GE(appGame->device->ReadBackBuffer(400, 300, 1, 1, &pixel), 0);
+    EXPECT_EQ(pixel & 0xFFFFFF, 0u) << "the window's first black frame";
+
+    TickGame();  // Boot
+    TickGame();  // InfoLoad -> InfoRun: a run step presents
+    DrawFrame();
+    ASSERT_GE(appGame->device->ReadBackBuffer(400, 300, 1, 1, &pixel), 0);
+    EXPECT_EQ(pixel & 0xFFFFFF, 0x204060u);
 }
 
 // The game binary itself, as a player starts it.

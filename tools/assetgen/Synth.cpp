@@ -166,10 +166,10 @@ std::vector<int16_t> LandingThump() {
 }
 
 std::vector<int16_t> SinkRumble() {
-    // A die sinking away: a low rumble that falls and fades, 0.7 s.
-    Synth s(0.7);
-    s.Noise(0.0, 0.7, 300, 90, 0.9, {0.03, 0.25, 0.2}, 7);
-    s.Tone(0.0, 0.7, 75, 38, Wave::Sine, 0.5, {0.02, 0.3, 0.2});
+    // A die sinking away: a low rumble that falls and fades, 0.5 s.
+    Synth s(0.5);
+    s.Noise(0.0, 0.5, 300, 90, 0.9, {0.03, 0.2, 0.15}, 7);
+    s.Tone(0.0, 0.5, 75, 38, Wave::Sine, 0.5, {0.02, 0.22, 0.15});
     return s.ToPcm(0.7);
 }
 
@@ -208,12 +208,12 @@ std::vector<int16_t> ClimbTap() {
 }
 
 std::vector<int16_t> CrushJingle() {
-    // A crunch, then a bright rising pair that says "won back", 0.55 s.
-    Synth s(0.55);
+    // A crunch, then a bright rising pair that says "won back", 0.5 s.
+    Synth s(0.5);
     s.Noise(0.0, 0.08, 2500, 800, 0.6, {0.001, 0.03, 0.02}, 29);
     s.Tone(0.06, 0.2, MidiHz(72), MidiHz(72), Wave::Square, 0.25, {0.005, 0.1, 0.04});
-    s.Tone(0.2, 0.35, MidiHz(79), MidiHz(79), Wave::Square, 0.25, {0.005, 0.15, 0.1});
-    s.Bell(0.2, 0.35, MidiHz(91), 0.2);
+    s.Tone(0.2, 0.3, MidiHz(79), MidiHz(79), Wave::Square, 0.25, {0.005, 0.13, 0.08});
+    s.Bell(0.2, 0.3, MidiHz(91), 0.2);
     return s.ToPcm(0.65);
 }
 

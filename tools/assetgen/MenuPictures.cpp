@@ -1,0 +1,73 @@
+// The right-hand page pictures of the level and die-kind selects: 256 x 256
+// cells, a small plate over a caption in ink.
+#include "Captions.h"
+#include "Illustration.h"
+#include "Manifest.h"
+#include "Palette.h"
+
+namespace assetgen {
+
+namespace {
+
+void PlateFrame(Canvas& c, Box cell, const SkyStyle& sky, int towers) {
+    const float cx = cell.x0 + 128.0f, cy = cell.y0 + 92.0f;
+    auto plate = [&](float px, float py) { return SdRoundBox(px, py, cx, cy, 112.0f, 80.0f, 10.0f); };
+    Canvas pic(256, 256);
+    PaintLandscape(pic, {0, 0, 256, 256}, sky, 130.0f);
+    for (int i = 0; i < towers; ++i)
+        for (int level = 0; level <= i; ++level)
+            PaintDie(pic, 70.0f + i * 38.0f, 148.0f - level * 26.0f, 26.0f, (i + level) % 6 + 1, (i + 2) % 6 + 1, (level + 4) % 6 + 1);
+    PaintHero(pic, 70.0f + (towers - 1) * 38.0f, 148.0f - (towers - 1) * 26.0f - 13.0f, 1.0f, 4, 0);
+    PaintSoft(c, cell, [&](float px, float py) { return plate(px - 2.0f, py - 3.0f); }, Palette::kShadow, 4.0f, 0.35f);
+    PaintShapeWith(c, cell, plate, [&](int x, int y) {
+        const Rgba p = pic.Get(x - cell.x0, y - cell.y0 + 4);
+        return Rgba{p.r, p.g, p.b, 255};
+    });
+    PaintShape(c, cell, [&](float px, float py) { return std::fabs(plate(px, py)) - 1.2f; }, Palette::kGoldDark);
+}
+
+bool Caption(Canvas& c, Box cell, const char* title, const char* line) {
+    const float cx = cell.x0 + 128.0f;
+    if (!DrawText(c, Fit({Font::SerifBold, 22.0f, 2.0f}, title, 240.0f), title, cx, cell.y0 + 206.0f, Palette::kInk, 0.5f))
+        return false;
+    return DrawText(c, Fit({Font::Serif, 14.0f, 1.0f}, line, 240.0f), line, cx, cell.y0 + 232.0f, Palette::kInkHighlight, 0.5f);
+}
+
+}  // namespace
+
+bool MakeLevelPictures(std::string* out) {
+    const SkyStyle skies[4] = {
+        {{120, 140, 196, 255}, {250, 200, 160, 255}, {150, 130, 160, 255}, {86, 112, 92, 255}, {255, 236, 190, 255}, 190, 100, 16, false, 21},
+        {{80, 150, 220, 255}, {190, 224, 244, 255}, {120, 170, 140, 255}, {92, 150, 70, 255}, {255, 252, 230, 255}, 200, 50, 14, false, 22},
+        {{76, 70, 130, 255}, {250, 150, 90, 255}, {130, 80, 100, 255}, {70, 56, 70, 255}, {255, 190, 110, 255}, 190, 110, 20, false, 23},
+        {{8, 12, 36, 255}, {40, 50, 100, 255}, {34, 40, 76, 255}, {18, 22, 44, 255}, {250, 244, 220, 255}, 196, 52, 14, true, 24},
+    };
+    const char* const titles[4] = {"EASY", "NORMAL", "HARD", "LUNA"};
+    const char* const lines[4] = {"A GENTLE DAWN STROLL", "THE DICE PICK UP PACE", "TALL TOWERS AT SUNSET",
+                                  "ONLY FOR THE BRAVE"};
+    Canvas c(512, 512);
+    for (int i = 0; i < 4; ++i) {
+        const Box cell{(i % 2) * 256, (i / 2) * 256, (i % 2) * 256 + 256, (i / 2) * 256 + 256};
+        PlateFrame(c, cell, skies[i], i + 1);
+        if (!Caption(c, cell, titles[i], lines[i])) return false;
+    }
+    return c.EncodePng(out);
+}
+
+bool MakeTypePictures(std::string* out) {
+    // Each kind's die, showing three of its faces, over the list of its faces.
+    const int shown[3][3] = {{1, 2, 3}, {1, 2, 3}, {5, 7, 9}};
+    const int second[3][3] = {{4, 3, 2}, {6, 5, 4}, {1, 8, 6}};
+    const char* const titles[3] = {"1 \u2013 4", "1 \u2013 6", "1 & 5 \u2013 9"};
+    const char* const lines[3] = {"FACES 1 2 2 3 3 4", "FACES 1 TO 6", "FACES 1 5 6 7 8 9"};
+    Canvas c(512, 512);
+    for (int i = 0; i < 3; ++i) {
+        const Box cell{(i % 2) * 256, (i / 2) * 256, (i % 2) * 256 + 256, (i / 2) * 256 + 256};
+        PaintDie(c, cell.x0 + 88.0f, cell.y0 + 116.0f, 52.0f, shown[i][0], shown[i][1], shown[i][2]);
+        PaintDie(c, cell.x0 + 172.0f, cell.y0 + 126.0f, 44.0f, second[i][0], second[i][1], second[i][2]);
+        if (!Caption(c, cell, titles[i], lines[i])) return false;
+    }
+    return c.EncodePng(out);
+}
+
+}  // namespace assetgen

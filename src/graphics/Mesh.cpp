@@ -87,12 +87,7 @@ bool Mesh::LoadFromMemory(const void* data, long size, plat::GraphicsDevice* dev
     if (plat::GfxFailed(plat::XMesh::LoadFromMemory(data, static_cast<size_t>(size), plat::MeshSystemMem, dev, &list,
                                                     &count, &mesh)))
         return false;
-    materialCount = count;
-    if (!ProcessMaterials(list)) {
-        Unload();
-        return false;
-    }
-    return true;
+    return TakeMaterials(list, count);
 }
 
 bool Mesh::LoadFromFile(const char* path, plat::GraphicsDevice* dev) {
@@ -105,12 +100,14 @@ bool Mesh::LoadFromFile(const char* path, plat::GraphicsDevice* dev) {
         std::fprintf(stderr, "mesh could not be loaded: %s\n", path);
         return false;
     }
+    return TakeMaterials(list, count);
+}
+
+bool Mesh::TakeMaterials(const std::vector<plat::XMaterial>& list, uint32_t count) {
     materialCount = count;
-    if (!ProcessMaterials(list)) {
-        Unload();
-        return false;
-    }
-    return true;
+    if (ProcessMaterials(list)) return true;
+    Unload();
+    return false;
 }
 
 bool Mesh::LoadFromStream(FILE* stream, long size, plat::GraphicsDevice* dev) {

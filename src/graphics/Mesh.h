@@ -52,6 +52,8 @@ public:
 
 private:
     bool ProcessMaterials(const std::vector<plat::XMaterial>& list);
+    // The loaded mesh's materials and textures; a failure unloads it again.
+    bool TakeMaterials(const std::vector<plat::XMaterial>& list, uint32_t count);
     plat::Texture* LoadMaterialTexture(const std::string& name);
     void Unload();
     void DrawSubsets(const plat::Material* material, plat::Texture* texture, bool ownMaterial, bool ownTexture);

@@ -152,12 +152,8 @@ void Renderer::SetBlendMode(int mode) {
 bool Renderer::QueueSprite(plat::Texture* texture, const plat::Rect* srcRect, float scaleX, float scaleY,
                            float centreX, float centreY, float rotation, float x, float y, plat::Colour colour,
                            int layer) {
-    if (!texture) return false;
-    SpriteCommand* c = new (std::nothrow) SpriteCommand{};
+    SpriteCommand* c = AppendSprite(texture, srcRect, colour, layer);
     if (!c) return false;
-    c->layer = layer;
-    c->texture = texture;
-    if (srcRect) c->srcRect = *srcRect;
     c->scaleX = scaleX;
     c->scaleY = scaleY;
     c->centreX = centreX;
@@ -165,27 +161,31 @@ bool Renderer::QueueSprite(plat::Texture* texture, const plat::Rect* srcRect, fl
     c->rotation = rotation;
     c->x = x;
     c->y = y;
-    c->colour = colour;
-    spriteTail->next = c;
-    spriteTail = c;
     return true;
 }
 
 bool Renderer::QueueSpriteMatrix(plat::Texture* texture, const plat::Rect* srcRect, const plat::Matrix* matrix,
                                  plat::Colour colour, int layer) {
-    if (!texture) return false;
-    SpriteCommand* c = new (std::nothrow) SpriteCommand{};
+    SpriteCommand* c = AppendSprite(texture, srcRect, colour, layer);
     if (!c) return false;
-    c->layer = layer;
-    c->texture = texture;
-    if (srcRect) c->srcRect = *srcRect;
     c->hasMatrix = 1;
     if (matrix) c->matrix = *matrix;
     else plat::MatrixIdentity(&c->matrix);
+    return true;
+}
+
+SpriteCommand* Renderer::AppendSprite(plat::Texture* texture, const plat::Rect* srcRect, plat::Colour colour,
+                                      int layer) {
+    if (!texture) return nullptr;
+    SpriteCommand* c = new (std::nothrow) SpriteCommand{};
+    if (!c) return nullptr;
+    c->layer = layer;
+    c->texture = texture;
+    if (srcRect) c->srcRect = *srcRect;
     c->colour = colour;
     spriteTail->next = c;
     spriteTail = c;
-    return true;
+    return c;
 }
 
 bool Renderer::DrawSpriteNow(plat::Texture* texture, const plat::Rect* srcRect, const plat::Matrix* matrix,

@@ -106,6 +106,8 @@ public:
     int sendEveryState = 0;
 
 private:
+    // A new record at the end of the sprite queue; null without a texture or memory.
+    SpriteCommand* AppendSprite(plat::Texture* texture, const plat::Rect* srcRect, plat::Colour colour, int layer);
     SpriteCommand spriteSentinel_{};
     MeshCommand meshSentinel_[MeshQueueCount]{};
 };

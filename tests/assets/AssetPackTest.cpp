@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "common/TestDevice.h"
 #include "audio/WavSoundSource.h"
 #include "graphics/Mesh.h"
 #include "graphics/TextureBank.h"
@@ -140,19 +141,7 @@ protected:
         ASSERT_TRUE(window);
         system = plat::GraphicsSystem::Create();
         ASSERT_TRUE(system);
-        plat::DisplayMode mode;
-        ASSERT_EQ(system->GetAdapterDisplayMode(0, &mode), plat::GfxOk);
-        plat::PresentParams pp{};
-        pp.backBufferFormat = mode.format;
-        pp.backBufferCount = 1;
-        pp.swapEffect = plat::SwapDiscard;
-        pp.windowed = 1;
-        pp.enableAutoDepthStencil = 1;
-        pp.autoDepthStencilFormat = plat::FormatD16;
-        pp.presentationInterval = plat::PresentIntervalDefault;
-        for (plat::DeviceType type : {plat::DeviceHal, plat::DeviceRef})
-            if (!device)
-                system->CreateDevice(0, type, window, plat::CreateSoftwareVertexProcessing, &pp, &device);
+        device = CreateTestDevice(system, window);
         ASSERT_TRUE(device);
         bank = new TextureBank(device);
     }

@@ -1,5 +1,7 @@
 #include "GfxTestSupport.h"
 
+#include "common/TestDevice.h"
+
 #include <zlib.h>
 
 #include <cstdlib>
@@ -106,25 +108,7 @@ void DeviceTest::SetUp() {
     ASSERT_TRUE(Window());
     system = plat::GraphicsSystem::Create();
     ASSERT_TRUE(system);
-    plat::DisplayMode mode;
-    ASSERT_EQ(system->GetAdapterDisplayMode(0, &mode), plat::GfxOk);
-    plat::PresentParams pp{};
-    pp.backBufferFormat = mode.format;
-    pp.backBufferCount = 1;
-    pp.swapEffect = plat::SwapDiscard;
-    pp.windowed = 1;
-    pp.enableAutoDepthStencil = 1;
-    pp.autoDepthStencilFormat = plat::FormatD16;
-    pp.presentationInterval = plat::PresentIntervalDefault;
-    const struct {
-        plat::DeviceType type;
-        uint32_t flags;
-    } rows[] = {{plat::DeviceHal, plat::CreateHardwareVertexProcessing},
-                {plat::DeviceHal, plat::CreateSoftwareVertexProcessing},
-                {plat::DeviceRef, plat::CreateSoftwareVertexProcessing}};
-    for (int i = 0; i < 3 && !device; ++i)
-        if (system->CreateDevice(0, rows[i].type, Window().get(), rows[i].flags, &pp, &device) == plat::GfxOk)
-            deviceRow = i;
+    device = CreateTestDevice(system, Window().get(), &deviceRow);
     ASSERT_TRUE(device);
     device->Clear(0, nullptr, plat::ClearTarget | plat::ClearZBuffer, 0xFF000000u, 1.f, 0);
 }

@@ -1,16 +1,17 @@
 #include "puzzle/AttachedEffect.h"
 
+#include "graphics/Model.h"
 #include "platform/MatrixMath.h"
+#include "platform/MatrixStack.h"
 #include "puzzle/Die.h"
 
-int AttachedEffect::InitAttachedFromMaterial(const plat::Material* material0, Model* model_,
-                                             const plat::Matrix* world_, int, int, int duration_, Die* die_) {
+namespace {
+constexpr float QuarterTurn = 1.57079633f;
+}
+
+int AttachedEffect::InitAttached(Model* model_, const plat::Matrix* world_, int, int, int duration_, Die* die_) {
     if (!Effect::Init(model_, world_, duration_, EffectBlendAddNoDepth, 10, 16)) return 0;
-    if (!material0) {
-        duration = 0;
-        return 0;
-    }
-    material = *material0;
+    if (!TakeMaterial()) return 0;
     initialAlpha = material.diffuse.a;
     die = die_;
     startChain = die ? die->chain : 0;
@@ -48,4 +49,46 @@ float AttachedEffect::GlowAlpha() const {
     float a = static_cast<float>(d - tick) / static_cast<float>(d - q);
     a = a * initialAlpha;
     return a * 0.25f;
+}
+
+void AttachedEffect::DrawAttached(plat::GraphicsDevice* device, plat::MatrixStack* stack, float) {
+    // Also guards the neighbours' modulo below.
+    const int cell = CurrentCell();
+    if (!model || !stack || cell < 0) return;
+    stack->Push();
+    stack->MultMatrix(&world);
+
+    stack->Push();
+    stack->Translate(0.f, 0.f, 0.5f);
+    DrawGlow(device, stack->GetTop(), cell);
+    stack->Pop();
+    stack->Push();
+    stack->Translate(0.f, 0.f, -0.5f);
+    DrawGlow(device, stack->GetTop(), cell);
+    stack->Pop();
+
+    stack->Push();
+    const plat::Vector3 up = {0.f, 1.f, 0.f};
+    stack->RotateAxisLocal(&up, QuarterTurn);
+    stack->Push();
+    stack->Translate(0.5f, 0.f, 0.f);
+    DrawGlow(device, stack->GetTop(), cell);
+    stack->Pop();
+    stack->Push();
+    stack->Translate(-0.5f, 0.f, 0.f);
+    DrawGlow(device, stack->GetTop(), cell);
+    stack->Pop();
+    stack->Pop();
+
+    stack->Pop();
+}
+
+void AttachedEffect::DrawGlow(plat::GraphicsDevice* device, const plat::Matrix* matrix, int cell) {
+    if (!model || cellCount <= 0) return;
+    plat::Material m = material;
+    m.diffuse.a = GlowAlpha();
+    model->DrawWithMaterial(device, matrix, &m, cell);
+    m.diffuse.a = m.diffuse.a * 0.5f;
+    model->DrawWithMaterial(device, matrix, &m, PreviousCell(cell));
+    model->DrawWithMaterial(device, matrix, &m, NextCell(cell));
 }

@@ -11,15 +11,20 @@ class AttachedEffect : public MeshEffect {
 public:
     AttachedEffect() : MeshEffect(EffectType::Attached) {}
 
-    // The set-up with the model's material 0 given: additive without depth,
-    // 10 ticks per cell, 16 cells. chain and value are not used; the chain
-    // is read from the die.
-    int InitAttachedFromMaterial(const plat::Material* material0, Model* model, const plat::Matrix* world, int chain,
-                                 int value, int duration, Die* die);
     int IsFinished() override;
     void Update() override;
+    // Additive without depth, 10 ticks per cell, 16 cells. chain and value
+    // are not used; the chain is read from the die. A model without a
+    // material 0 fails, and the effect ends at the next update.
+    virtual int InitAttached(Model* model, const plat::Matrix* world, int chain, int value, int duration, Die* die);
     // One row toward row - 1, as the board advances.
-    void ShiftWithBoard();
+    virtual void ShiftWithBoard();
+    // The glow on the four vertical sides of the cell that world places, at
+    // +-0.5 along z and, a quarter turn about y, along x. scroll is not used:
+    // the stack's top carries the board's scroll already.
+    virtual void DrawAttached(plat::GraphicsDevice* device, plat::MatrixStack* stack, float scroll);
+    // One side: the cell at the glow's alpha, its two neighbours at half of it.
+    virtual void DrawGlow(plat::GraphicsDevice* device, const plat::Matrix* matrix, int cell);
 
     // The alpha of the current tick: up to 0.25 over the first quarter, then
     // down from 0.25 x initialAlpha to 0.

@@ -7,6 +7,9 @@ public:
     BoardEffectList() = default;
     ~BoardEffectList() override;
 
+    // As Draw, with glows and chain numbers drawn by their own draws. scroll
+    // is passed on; the stack's top carries it already.
+    virtual void DrawTyped(plat::GraphicsDevice* device, Renderer* renderer, plat::MatrixStack* stack, float scroll);
     // Glows by one row, chain numbers by half a row; other effects stay.
-    void ShiftWithBoard();
+    virtual void ShiftWithBoard();
 };

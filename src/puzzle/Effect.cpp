@@ -1,6 +1,8 @@
 #include "puzzle/Effect.h"
 
+#include "graphics/Model.h"
 #include "platform/MatrixMath.h"
+#include "platform/MatrixStack.h"
 
 Effect::Effect(EffectType t) : type(t) { plat::MatrixIdentity(&world); }
 
@@ -22,6 +24,15 @@ int Effect::Init(Model* model_, const plat::Matrix* world_, int duration_, int b
 int Effect::IsFinished() { return tick >= duration ? 1 : 0; }
 
 void Effect::Update() { ++tick; }
+
+void Effect::Draw(plat::GraphicsDevice* device, plat::MatrixStack* stack) {
+    const int cell = CurrentCell();
+    if (!model || !stack || cell < 0) return;
+    stack->Push();
+    stack->MultMatrix(&world);
+    model->Draw(device, stack->GetTop(), cell);
+    stack->Pop();
+}
 
 int Effect::CurrentCell() const {
     if (ticksPerCell <= 0 || cellCount <= 0) return -1;

@@ -4,6 +4,11 @@
 
 class Model;
 
+namespace plat {
+class GraphicsDevice;
+class MatrixStack;
+}
+
 // A short-lived 3D decoration: a model drawn at a placement for a number of
 // ticks, its texture cell stepping through a loop. The model is not owned.
 class Effect {
@@ -18,6 +23,9 @@ public:
                      int cellCount);
     virtual int IsFinished();
     virtual void Update();
+    // The model at the stack's top times world, with the current cell. An
+    // effect whose loop is not set up draws nothing.
+    virtual void Draw(plat::GraphicsDevice* device, plat::MatrixStack* stack);
 
     // The texture cell of the current tick; -1 while the loop is not set up
     // (no ticks per cell or no cells), which draws nothing.

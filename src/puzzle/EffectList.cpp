@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "graphics/Renderer.h"
+
 #include "puzzle/AttachedEffect.h"
 #include "puzzle/Effect.h"
 #include "puzzle/MeshEffect.h"
@@ -74,4 +76,14 @@ void EffectList::Update() {
         }
     }
     tail = prev;
+}
+
+void EffectList::Draw(plat::GraphicsDevice* device, Renderer* renderer, plat::MatrixStack* stack) {
+    if (!renderer) return;
+    for (EffectNode* node = head->next; node; node = node->next) {
+        const int previous = renderer->blendMode;
+        renderer->SetBlendMode(node->effect->blendMode);
+        node->effect->Draw(device, stack);
+        renderer->SetBlendMode(previous);
+    }
 }

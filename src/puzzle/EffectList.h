@@ -2,6 +2,12 @@
 #include "puzzle/EffectType.h"
 
 class Effect;
+class Renderer;
+
+namespace plat {
+class GraphicsDevice;
+class MatrixStack;
+}
 
 struct EffectNode {
     Effect* effect;  // owned by the list; none in the sentinel
@@ -23,6 +29,9 @@ public:
     virtual void Reserved(int);
     virtual void Clear();
     virtual void Update();
+    // Every effect in order, each in its own blend mode; the renderer's mode
+    // is put back after each one.
+    virtual void Draw(plat::GraphicsDevice* device, Renderer* renderer, plat::MatrixStack* stack);
 
     EffectNode* head;  // the sentinel
     EffectNode* tail;  // the last node; the sentinel when empty

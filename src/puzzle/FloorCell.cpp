@@ -1,5 +1,9 @@
 #include "puzzle/FloorCell.h"
 
+#include "graphics/Model.h"
+#include "graphics/TextureList.h"
+#include "platform/MatrixStack.h"
+
 FloorCell::~FloorCell() {
     tileModel = nullptr;
     tiles = nullptr;
@@ -73,5 +77,31 @@ float FloorCell::DrawAlpha() const {
         return 0.f;
     default:
         return 1.f;
+    }
+}
+
+void FloorCell::Draw(plat::MatrixStack* stack, plat::GraphicsDevice* device) {
+    if (!tileModel || !stack) return;
+    const plat::Material* material0 = tileModel->GetMaterial(0);
+    if (!material0) return;
+    plat::Texture* texture = tiles ? tiles->GetAt(SheetCell()) : nullptr;
+    plat::Material faded = *material0;
+    switch (state) {
+    case FloorCellState::Normal:
+        tileModel->DrawWithMaterialTexture(device, stack->GetTop(), material0, texture);
+        break;
+    case FloorCellState::Appearing:
+        faded.diffuse.a = DrawAlpha();
+        tileModel->DrawWithMaterialTexture(device, stack->GetTop(), &faded, texture);
+        break;
+    case FloorCellState::Sinking:
+        stack->Push();
+        stack->Translate(offset.x, offset.y, offset.z);
+        faded.diffuse.a = DrawAlpha();
+        tileModel->DrawWithMaterialTexture(device, stack->GetTop(), &faded, texture);
+        stack->Pop();
+        break;
+    default:
+        break;
     }
 }

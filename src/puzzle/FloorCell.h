@@ -4,7 +4,12 @@
 #include "platform/GfxTypes.h"
 
 class Model;
-class TextureList;
+struct TextureList;
+
+namespace plat {
+class GraphicsDevice;
+class MatrixStack;
+}
 
 // A tile's state; outside the tile only the bits Walkable (0x1000) and
 // Sunken (0x4000) are tested.
@@ -38,6 +43,10 @@ public:
     // Reports Appearing on the tick the fade-in ends and Sinking on the tick
     // the fall ends; Normal on every other tick.
     FloorCellState Update();
+    // At the stack's top with the sheet cell of the tile code and the mesh's
+    // material 0 at the state's alpha; a sinking tile at its offset. A gone
+    // tile, or a mesh without a material 0, draws nothing.
+    void Draw(plat::MatrixStack* stack, plat::GraphicsDevice* device);
 
     // The diffuse alpha the tile is drawn with in its state (1 when solid).
     float DrawAlpha() const;

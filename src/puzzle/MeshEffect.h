@@ -7,17 +7,20 @@ class MeshEffect : public Effect {
 public:
     MeshEffect() : MeshEffect(EffectType::Mesh) {}
 
-    // The set-up with the model's material 0 given; a missing material
-    // fails, and the effect ends at the next update.
-    int InitFromMaterial(const plat::Material* material0, Model* model, const plat::Matrix* world, int duration,
-                         int blendMode, int ticksPerCell, int cellCount);
+    // A model without a material 0 fails: the effect keeps no model and
+    // ends at the next update.
+    int Init(Model* model, const plat::Matrix* world, int duration, int blendMode, int ticksPerCell,
+             int cellCount) override;
     void Update() override;
+    void Draw(plat::GraphicsDevice* device, plat::MatrixStack* stack) override;
 
     plat::Material material = {};
     float fadeStep = 0.f;  // alpha taken away per tick
 
 protected:
     explicit MeshEffect(EffectType t) : Effect(t) {}
-    // Copies material 0 and spreads its alpha over the duration.
-    int TakeMaterial(const plat::Material* material0);
+    // Copies the model's material 0; without it the effect is dropped as above.
+    bool TakeMaterial();
+    // TakeMaterial, then the alpha spread over the duration.
+    int TakeFadingMaterial();
 };

@@ -4,11 +4,10 @@
 
 MovingMeshEffect::MovingMeshEffect(EffectType t) : MeshEffect(t) { plat::MatrixIdentity(&delta); }
 
-int MovingMeshEffect::InitMovingFromMaterial(const plat::Material* material0, Model* model_,
-                                             const plat::Matrix* world_, int duration_, int blendMode_,
-                                             int ticksPerCell_, int, const plat::Matrix* delta_) {
+int MovingMeshEffect::InitMoving(Model* model_, const plat::Matrix* world_, int duration_, int blendMode_,
+                                 int ticksPerCell_, int, const plat::Matrix* delta_) {
     if (!Effect::Init(model_, world_, duration_, blendMode_, ticksPerCell_, 1)) return 0;
-    if (!TakeMaterial(material0)) return 0;
+    if (!TakeFadingMaterial()) return 0;
     if (!delta_) return 0;
     delta = *delta_;
     return 1;

@@ -6,10 +6,10 @@ class MovingMeshEffect : public MeshEffect {
 public:
     MovingMeshEffect() : MovingMeshEffect(EffectType::MovingMesh) {}
 
-    // One cell; 0 without a delta (what was set stays set).
-    int InitMovingFromMaterial(const plat::Material* material0, Model* model, const plat::Matrix* world,
-                               int duration, int blendMode, int ticksPerCell, int spare, const plat::Matrix* delta);
     void Update() override;
+    // One cell; 0 without a delta (what was set stays set). spare is not used.
+    virtual int InitMoving(Model* model, const plat::Matrix* world, int duration, int blendMode, int ticksPerCell,
+                           int spare, const plat::Matrix* delta);
 
     plat::Matrix delta;
 

@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "graphics/GlyphTextures.h"
+#include "graphics/Model.h"
 #include "graphics/TextureList.h"
 #include "platform/GlyphFont.h"
 #include "platform/MatrixMath.h"
+#include "platform/MatrixStack.h"
 
 namespace {
 
@@ -25,10 +27,10 @@ plat::FontRequest DigitFont() {
 
 NumberEffect::~NumberEffect() { DeleteTextureList(glyphs); }
 
-int NumberEffect::InitNumberFromMaterial(const plat::Material* material0, Model* model_, const plat::Matrix* world_,
-                                         int number, int duration_, int blendMode_, const plat::Matrix* delta_) {
+int NumberEffect::InitNumber(void*, Model* model_, const plat::Matrix* world_, int number, int duration_,
+                             int blendMode_, int, int, const plat::Matrix* delta_) {
     if (!Effect::Init(model_, world_, duration_, blendMode_, 1, 1)) return 0;
-    if (!TakeMaterial(material0)) return 0;
+    if (!TakeFadingMaterial()) return 0;
     if (!delta_) return 0;
     delta = *delta_;
 
@@ -36,7 +38,7 @@ int NumberEffect::InitNumberFromMaterial(const plat::Material* material0, Model*
     std::snprintf(text, sizeof text, "%d", number);
     DeleteTextureList(glyphs);
     plat::FontRequest font = DigitFont();
-    // Not tested: a partial sheet keeps the glyphs made, the rest draw nothing.
+    // The result is not looked at: a glyph that failed stays a gap when drawn.
     CreateGlyphTextures(&glyphs, text, NumberColour(number), &font);
     return 1;
 }
@@ -49,6 +51,26 @@ void NumberEffect::ShiftWithBoard() {
     plat::Matrix t;
     plat::MatrixTranslation(&t, 0.f, 0.f, -0.5f);
     plat::MatrixMultiply(&world, &world, &t);
+}
+
+void NumberEffect::DrawNumber(plat::GraphicsDevice* device, plat::MatrixStack* stack, float) {
+    if (!model || !stack || !glyphs) return;
+    const Layout layout = LayoutFor(glyphs->count);
+    stack->Push();
+    stack->Scale(layout.scale, layout.scale, 1.f);
+    stack->MultMatrix(&world);
+    float x = layout.firstX;
+    for (int i = 0; i < glyphs->count; ++i) {
+        // Without its texture the model would draw a plain quad.
+        if (plat::Texture* glyph = glyphs->GetAt(i)) {
+            stack->Push();
+            stack->Translate(x, 0.f, 0.f);
+            model->DrawWithMaterialTexture(device, stack->GetTop(), &material, glyph);
+            stack->Pop();
+        }
+        x += layout.step;
+    }
+    stack->Pop();
 }
 
 plat::Colour NumberEffect::NumberColour(int n) {

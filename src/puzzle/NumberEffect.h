@@ -11,15 +11,19 @@ public:
     NumberEffect() : MovingMeshEffect(EffectType::Number) {}
     ~NumberEffect() override;
 
-    // The set-up with the model's material 0 given: one tick per cell, one
-    // cell. 0 without a delta, and then no glyphs are made. A glyph that
-    // cannot be made is left out.
-    int InitNumberFromMaterial(const plat::Material* material0, Model* model, const plat::Matrix* world, int number,
-                               int duration, int blendMode, const plat::Matrix* delta);
     int IsFinished() override;
     void Update() override;
+    // One tick per cell, one cell; the three spare arguments are not used.
+    // 0 without a delta, and then no glyphs are made. A model without a
+    // material 0 fails, and the effect ends at the next update. A glyph that
+    // cannot be made is left out.
+    virtual int InitNumber(void* spare, Model* model, const plat::Matrix* world, int number, int duration,
+                           int blendMode, int spare2, int spare3, const plat::Matrix* delta);
     // Half a row toward row - 1, as the board advances.
-    void ShiftWithBoard();
+    virtual void ShiftWithBoard();
+    // Glyph i at (stack top) x Scaling(s, s, 1) x world x Translation(x_i, 0, 0).
+    // scroll is not used; a missing glyph leaves its place empty.
+    virtual void DrawNumber(plat::GraphicsDevice* device, plat::MatrixStack* stack, float scroll);
 
     // The colour of the digits by the number.
     static plat::Colour NumberColour(int number);

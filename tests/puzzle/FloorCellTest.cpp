@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "RecordingModel.h"
+#include "graphics/TextureList.h"
+#include "platform/MatrixStack.h"
 #include "puzzle/FloorCell.h"
 
 TEST(FloorCell, NewTileIsSolidGround) {
@@ -109,4 +112,55 @@ TEST(FloorCell, AppearingWithZeroDurationEndsOnTheFirstUpdate) {
     EXPECT_EQ(t.DrawAlpha(), 1.f);
     EXPECT_EQ(t.Update(), FloorCellState::Appearing);
     EXPECT_EQ(t.state, FloorCellState::Normal);
+}
+
+TEST(FloorCell, DrawsItsSheetCellWithTheStatesAlphaAndFallOffset) {
+    struct Case {
+        const char* what;
+        int tile;
+        FloorCellState start;
+        int updates;
+        bool drawn;
+        int cell;
+        float alpha, offsetY;
+    } cases[] = {
+        // Solid ground keeps the material's own alpha; the fades replace it.
+        {"normal", 0x1001, FloorCellState::Normal, 0, true, 1, 0.9f, 0.f},
+        {"appearing", 0x1000, FloorCellState::Appearing, 150, true, 0, 0.5f, 0.f},
+        {"appearing late", 0x1001, FloorCellState::Appearing, 299, true, 1, 299.f / 300.f, 0.f},
+        {"sinking", 0x1001, FloorCellState::Sinking, 3, true, 1, 0.98f, -0.042f},
+        {"gone", 0x1000, FloorCellState::Gone, 0, false, 0, 0.f, 0.f},
+        {"fallen", 0x1000, FloorCellState::Sinking, 150, false, 0, 0.f, 0.f},
+    };
+    static char fake[2];
+    plat::Texture* cells[2] = {reinterpret_cast<plat::Texture*>(&fake[0]), reinterpret_cast<plat::Texture*>(&fake[1])};
+    TextureList sheet{cells, 2};
+    plat::MatrixStack* stack = nullptr;
+    ASSERT_EQ(plat::MatrixStack::Create(0, &stack), plat::GfxOk);
+    stack->Translate(2.f, -0.5f, 3.f);
+    for (const Case& c : cases) {
+        RecordingModel model(0.9f);
+        FloorCell t;
+        t.Init(&sheet, &model);
+        t.Start(c.tile, c.start, 300);
+        for (int i = 0; i < c.updates; ++i) t.Update();
+        t.Draw(stack, nullptr);
+        ASSERT_EQ(model.calls.size(), c.drawn ? 1u : 0u) << c.what;
+        if (!c.drawn) continue;
+        const RecordingModel::Call& call = model.calls[0];
+        EXPECT_EQ(call.kind, RecordingModel::WithMaterialTexture) << c.what;
+        EXPECT_EQ(call.texture, cells[c.cell]) << c.what;
+        EXPECT_NEAR(call.alpha, c.alpha, 1e-6f) << c.what;
+        EXPECT_FLOAT_EQ(call.world.m[3][0], 2.f) << c.what;
+        EXPECT_NEAR(call.world.m[3][1], -0.5f + c.offsetY, 1e-6f) << c.what;
+        EXPECT_FLOAT_EQ(call.world.m[3][2], 3.f) << c.what;
+    }
+    EXPECT_FLOAT_EQ(stack->GetTop()->m[3][1], -0.5f);  // left as found
+
+    // A tile mesh without a material 0 draws nothing.
+    Model noMesh;
+    FloorCell t;
+    t.Init(&sheet, &noMesh);
+    t.Draw(stack, nullptr);
+    stack->Release();
 }

@@ -134,10 +134,7 @@ protected:
         pack = new ZipArchive(ArchivePassword().c_str());
         ASSERT_TRUE(pack->SetRoot(VELKARIS_BINARY_DIR "/"));
         ASSERT_TRUE(pack->AddArchive("data/mvk.dat")) << "build the assetgen_pack target first";
-        ASSERT_TRUE(plat::InitVideo());
-        plat::WindowDesc desc;
-        desc.caption = "Velkaris assets";
-        window = plat::NativeWindow::Create(desc).release();
+        window = SharedTestWindow();
         ASSERT_TRUE(window);
         system = plat::GraphicsSystem::Create();
         ASSERT_TRUE(system);
@@ -149,7 +146,6 @@ protected:
         delete bank;
         if (device) device->Release();
         if (system) system->Release();
-        delete window;
         delete pack;
         bank = nullptr;
         device = nullptr;

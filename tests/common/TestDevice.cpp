@@ -1,8 +1,11 @@
 #include "TestDevice.h"
 
+#include <memory>
+
 #include "platform/GfxTypes.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsSystem.h"
+#include "platform/Window.h"
 
 plat::GraphicsDevice* CreateTestDevice(plat::GraphicsSystem* system, plat::NativeWindow* window, int* row) {
     plat::DisplayMode mode;
@@ -26,4 +29,16 @@ plat::GraphicsDevice* CreateTestDevice(plat::GraphicsSystem* system, plat::Nativ
         if (system->CreateDevice(0, rows[i].type, window, rows[i].flags, &pp, &device) == plat::GfxOk && row)
             *row = i;
     return device;
+}
+
+plat::NativeWindow* SharedTestWindow() {
+    static std::unique_ptr<plat::NativeWindow> window = [] {
+        std::unique_ptr<plat::NativeWindow> w;
+        if (!plat::InitVideo()) return w;
+        plat::WindowDesc desc;
+        desc.caption = "Velkaris test";
+        w = plat::NativeWindow::Create(desc);
+        return w;
+    }();
+    return window.get();
 }

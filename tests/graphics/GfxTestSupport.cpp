@@ -90,25 +90,13 @@ bool MemoryDirectory::LoadFile(const char* name, FileBuffer* out) {
     return true;
 }
 
-std::unique_ptr<plat::NativeWindow>& DeviceTest::Window() {
-    static std::unique_ptr<plat::NativeWindow> window;
-    return window;
-}
-
-void DeviceTest::SetUpTestSuite() {
-    if (Window()) return;
-    ASSERT_TRUE(plat::InitVideo());
-    plat::WindowDesc desc;
-    desc.caption = "Velkaris test";
-    Window() = plat::NativeWindow::Create(desc);
-    ASSERT_TRUE(Window());
-}
+void DeviceTest::SetUpTestSuite() { ASSERT_TRUE(Window()); }
 
 void DeviceTest::SetUp() {
     ASSERT_TRUE(Window());
     system = plat::GraphicsSystem::Create();
     ASSERT_TRUE(system);
-    device = CreateTestDevice(system, Window().get(), &deviceRow);
+    device = CreateTestDevice(system, Window(), &deviceRow);
     ASSERT_TRUE(device);
     device->Clear(0, nullptr, plat::ClearTarget | plat::ClearZBuffer, 0xFF000000u, 1.f, 0);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TestDevice.h"
 #include "platform/GfxTypes.h"
 #include "resources/Directory.h"
 
@@ -52,7 +53,7 @@ protected:
     uint32_t Pixel(int x, int y);
     std::vector<uint32_t> Pixels(int x, int y, int w, int h);
 
-    static std::unique_ptr<plat::NativeWindow>& Window();
+    static plat::NativeWindow* Window() { return SharedTestWindow(); }
     plat::GraphicsSystem* system = nullptr;
     plat::GraphicsDevice* device = nullptr;
     int deviceRow = -1;

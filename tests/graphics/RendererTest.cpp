@@ -59,7 +59,7 @@ protected:
         system = GraphicsSystem::Create();
         ASSERT_TRUE(system);
         renderer = std::make_unique<Renderer>();
-        ASSERT_TRUE(renderer->CreateDevice(system, Window().get()));
+        ASSERT_TRUE(renderer->CreateDevice(system, Window()));
         ASSERT_TRUE(renderer->SetupStates());
         device = renderer->device;
         ASSERT_TRUE(device);

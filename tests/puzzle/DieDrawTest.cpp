@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TestDevice.h"
 #include "graphics/Mesh.h"
 #include "graphics/Model.h"
 #include "graphics/Renderer.h"
@@ -151,25 +152,14 @@ int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) 
 // the board draws them: tiles, dice, then the effects.
 class BoardFrame : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (Window()) return;
-        ASSERT_TRUE(plat::InitVideo());
-        plat::WindowDesc desc;
-        desc.caption = "Velkaris test";
-        Window() = plat::NativeWindow::Create(desc);
-        ASSERT_TRUE(Window());
-    }
-    static std::unique_ptr<plat::NativeWindow>& Window() {
-        static std::unique_ptr<plat::NativeWindow> window;
-        return window;
-    }
+    static plat::NativeWindow* Window() { return SharedTestWindow(); }
 
     void SetUp() override {
         ASSERT_TRUE(Window());
         system = plat::GraphicsSystem::Create();
         ASSERT_TRUE(system);
         renderer = std::make_unique<Renderer>();
-        ASSERT_TRUE(renderer->CreateDevice(system, Window().get()));
+        ASSERT_TRUE(renderer->CreateDevice(system, Window()));
         ASSERT_TRUE(renderer->SetupStates());
         device = renderer->device;
         bank = std::make_unique<TextureBank>(device);

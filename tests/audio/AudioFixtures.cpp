@@ -1,6 +1,8 @@
 #include "AudioFixtures.h"
 
-#include <vorbis/vorbisenc.h>
+#include "OggWriter.h"
+
+#include <ogg/ogg.h>
 
 #include <cmath>
 #include <cstring>
@@ -68,67 +70,12 @@ std::vector<uint8_t> Sine8(uint32_t rate, double hz, double seconds, double ampl
 }
 
 std::vector<uint8_t> OggVorbis(const std::vector<uint8_t>& pcm16, uint16_t channels, uint32_t rate) {
-    std::vector<uint8_t> out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, static_cast<long>(rate), 0.3f) != 0) {
-        vorbis_info_clear(&vi);
-        return out;
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 0x56454C4B);
-    ogg_packet header, comments, codebooks;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comments);
-    ogg_stream_packetin(&os, &codebooks);
-    ogg_page page;
-    while (ogg_stream_flush(&os, &page)) AppendPage(out, page);
-
-    const size_t frames = pcm16.size() / (2u * channels);
-    size_t done = 0;
-    bool eos = false;
-    while (!eos) {
-        size_t n = frames - done < 1024 ? frames - done : 1024;
-        if (n == 0) {
-            vorbis_analysis_wrote(&vd, 0);
-        } else {
-            float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-            for (size_t i = 0; i < n; ++i) {
-                for (uint16_t c = 0; c < channels; ++c) {
-                    size_t at = ((done + i) * channels + c) * 2;
-                    auto s = static_cast<int16_t>(pcm16[at] | (pcm16[at + 1] << 8));
-                    buf[c][i] = s / 32768.f;
-                }
-            }
-            vorbis_analysis_wrote(&vd, static_cast<int>(n));
-            done += n;
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page)) {
-                    AppendPage(out, page);
-                    if (ogg_page_eos(&page)) eos = true;
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    std::vector<int16_t> samples(pcm16.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(pcm16[2 * i] | (pcm16[2 * i + 1] << 8));
+    std::string encoded;
+    if (!assetgen::EncodeOggVorbis(samples, channels, static_cast<int>(rate), 0.3f, &encoded)) return {};
+    return std::vector<uint8_t>(encoded.begin(), encoded.end());
 }
 
 std::vector<uint8_t> OggNotVorbis() {

@@ -1,5 +1,6 @@
 #include "shell/App.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "graphics/Renderer.h"
@@ -20,21 +21,31 @@ constexpr const char* kTitle = "Velkaris";
 constexpr int kClientWidth = 800, kClientHeight = 600;
 }
 
+namespace {
+// Start-up failures end the program silently on Windows; here the player at
+// least learns why on standard error.
+bool StartupFailed(const char* why) {
+    std::fprintf(stderr, "Velkaris could not start: %s\n", why);
+    return false;
+}
+}  // namespace
+
 bool InitApp(void* instance) {
-    if (!plat::InitVideo()) return false;
+    if (!plat::InitVideo()) return StartupFailed("no video output");
     char caption[64];
     std::strncpy(caption, kTitle, sizeof caption - 1);
     caption[sizeof caption - 1] = '\0';
 
     appWindow = new GameWindow(instance, kClientWidth, kClientHeight, "Test", caption, true);
-    if (!appWindow->hWnd) return false;
+    if (!appWindow->hWnd) return StartupFailed("the window could not be created");
     appWindow->onKeyDown = OnWindowKeyDown;
     appWindow->onKeyUp = OnWindowKeyUp;
     appWindow->onActivate = OnWindowActivate;
     appWindow->onMouseMove = OnWindowMouseMove;
 
     appGame = new Game();
-    if (!appGame->Init(appWindow->hWnd, instance)) return false;
+    if (!appGame->Init(appWindow->hWnd, instance))
+        return StartupFailed(appGame->startupFailure ? appGame->startupFailure : "the game could not be set up");
     appGame->renderer->draw3D = OnDraw3D;
     appReady = 1;
     return true;

@@ -25,16 +25,21 @@ void Game::SetScene(SceneId id) { scene = id; }
 bool Game::Init(plat::NativeWindow* win, void* inst) {
     window = win;
     instance = inst;
+    // Each failure names its step for the start-up message.
+    auto fail = [this](const char* what) {
+        startupFailure = what;
+        return false;
+    };
     d3d = plat::GraphicsSystem::Create();
-    if (!d3d) return false;
+    if (!d3d) return fail("no graphics system");
     renderer = new Renderer();
-    if (!renderer->CreateDevice(d3d, window)) return false;
-    if (!renderer->SetupStates()) return false;
+    if (!renderer->CreateDevice(d3d, window)) return fail("the graphics device could not be created");
+    if (!renderer->SetupStates()) return fail("the graphics device could not be set up");
     device = renderer->device;
     textureBank = new TextureBank(device);
     soundPlayer = new SoundPlayer();
-    if (soundPlayer->Create(window, SoundPlayer::PriorityLevel) < 0) return false;
-    if (soundPlayer->SetPrimaryFormat() < 0) return false;
+    if (soundPlayer->Create(window, SoundPlayer::PriorityLevel) < 0) return fail("the sound device could not be created");
+    if (soundPlayer->SetPrimaryFormat() < 0) return fail("the sound output format could not be set");
     soundBank = new SoundBank(soundPlayer->Device());
     // A failed input set-up goes on without input.
     input = new MappedInput();
@@ -46,10 +51,11 @@ bool Game::Init(plat::NativeWindow* win, void* inst) {
     looseFiles = new Directory();
     // The book.
     menuCameraPoint[0] = menuCameraPoint[1] = menuCameraPoint[2] = 0.f;
-    if (!LoadSheet("data/img/turn_page0.png", &turnPageSheet0)) return false;
-    if (!LoadSheet("data/img/turn_page1.png", &turnPageSheet1)) return false;
-    if (!LoadSheet("data/img/black.png", &blackSheet)) return false;
-    if (!LoadCursorSound()) return false;
+    constexpr const char* kMissingPack = "data/mvk.dat is missing, damaged or has another password";
+    if (!LoadSheet("data/img/turn_page0.png", &turnPageSheet0)) return fail(kMissingPack);
+    if (!LoadSheet("data/img/turn_page1.png", &turnPageSheet1)) return fail(kMissingPack);
+    if (!LoadSheet("data/img/black.png", &blackSheet)) return fail(kMissingPack);
+    if (!LoadCursorSound()) return fail(kMissingPack);
     menuBoard = new Model(archive);
     // Not tested: a missing board shows as a missing table.
     menuBoard->Load(device, "data/board.x", textureBank, "data/img/menu_bg.png");

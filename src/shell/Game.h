@@ -81,6 +81,7 @@ public:
     plat::NativeWindow* window = nullptr;
     void* instance = nullptr;
     GamePhase phase = GamePhase::Boot;
+    const char* startupFailure = nullptr;  // what made Init fail, for the start-up message
 
 private:
     bool LoadCursorSound();

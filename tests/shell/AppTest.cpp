@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <signal.h>
 #include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,7 +181,7 @@ TEST_F(AppFixture, FramesAppearOnlyOnceTheFirstTickRanAndAreClearedInTheClearCol
 
 // The game binary itself, as a player starts it.
 int RunGame(const std::vector<std::string>& env, int interruptAfterMs,
-            const std::string& bin = VELKARIS_GAME_BINARY) {
+            const std::string& bin = VELKARIS_GAME_BINARY, std::string* errors = nullptr) {
     // The given variables replace the inherited ones of the same name.
     std::vector<std::string> envs = env;
     for (char** e = environ; *e; ++e) {
@@ -195,14 +196,25 @@ int RunGame(const std::vector<std::string>& env, int interruptAfterMs,
     envp.push_back(nullptr);
     std::string path = bin;
     char* argv[] = {path.data(), nullptr};
+    std::string errorFile = std::filesystem::temp_directory_path() / ("velkaris-stderr-" + std::to_string(getpid()));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (errors) posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid;
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
     if (interruptAfterMs > 0) {
         usleep(static_cast<useconds_t>(interruptAfterMs) * 1000);
         kill(pid, SIGINT);  // SDL turns it into a quit request, as the close box
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    if (errors) {
+        std::ifstream in(errorFile);
+        errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::remove(errorFile.c_str());
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 
@@ -211,7 +223,9 @@ TEST(GameBinary, QuitRequestEndsWithZero) {
 }
 
 TEST(GameBinary, NoWindowEndsWithEFail) {
-    EXPECT_EQ(RunGame({"SDL_VIDEODRIVER=nosuchdriver"}, 0), 5);
+    std::string errors;
+    EXPECT_EQ(RunGame({"SDL_VIDEODRIVER=nosuchdriver"}, 0, VELKARIS_GAME_BINARY, &errors), 5);
+    EXPECT_NE(errors.find("Velkaris could not start: no video output"), std::string::npos) << errors;
 }
 
 // A copy of the binary in a folder of its own, with or without the pack beside it.
@@ -230,7 +244,9 @@ protected:
 };
 
 TEST_F(GameCopy, MissingArchiveEndsWithEFail) {
-    EXPECT_EQ(RunGame({"SDL_VIDEODRIVER=offscreen"}, 0, Binary()), 5);
+    std::string errors;
+    EXPECT_EQ(RunGame({"SDL_VIDEODRIVER=offscreen"}, 0, Binary(), &errors), 5);
+    EXPECT_NE(errors.find("data/mvk.dat is missing"), std::string::npos) << errors;
 }
 
 TEST_F(GameCopy, DamagedArchiveEndsWithEFail) {

@@ -35,9 +35,9 @@ int SoundBank::AddFromFile(int index, FILE* stream, long size, uint32_t flags) {
     long start = std::ftell(stream);
     if (start < 0) return -1;
     char magic[4];
-    size_t got = std::fread(magic, 1, sizeof magic, stream);
+    // A short read leaves the stream where the read ended.
+    if (std::fread(magic, 1, sizeof magic, stream) != sizeof magic) return -1;
     std::fseek(stream, start, SEEK_SET);
-    if (got != sizeof magic) return -1;
     std::unique_ptr<WavSoundSource> source = MakeSoundSource(magic, sizeof magic);
     if (!source || !source->LoadFromFile(stream, size)) return -1;
     return InsertAt(index, std::move(source), flags);

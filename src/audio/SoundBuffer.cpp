@@ -59,7 +59,7 @@ int SoundBuffer::Fill(WavSoundSource* source) {
 uint32_t SoundBuffer::GetStatus() const {
     uint32_t status = 0;
     if (!buffer || buffer->GetStatus(&status) < 0) return 0;
-    return status & (plat::SoundPlaying | plat::SoundLost);
+    return status;
 }
 
 int SoundBuffer::GetVolume(int* out) const { return buffer->GetVolume(out); }

@@ -31,7 +31,7 @@ public:
     // Copies the source's whole PCM into the buffer; 0 when complete.
     int Fill(WavSoundSource* source);
 
-    // SoundPlaying (1) and SoundLost (2); 0 without a buffer.
+    // The voice's status bits (SoundPlaying, SoundLost, SoundLooping); 0 without a buffer.
     uint32_t GetStatus() const;
     bool Play(bool loop, int fadeTicks);
     void Stop(int fadeTicks);

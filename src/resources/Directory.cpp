@@ -11,10 +11,13 @@
 Directory::Directory() { SetRoot(plat::ExecutableFolder()); }
 
 bool Directory::SetRoot(const std::string& path) {
+    // One trailing separator goes, and one is added only where none is left,
+    // as StripTrailingSlash and AddTrailingSlash do.
     std::string p = path;
-    if (!p.empty() && p.back() == '/') p.pop_back();
+    if (!p.empty() && (p.back() == '/' || p.back() == '\\')) p.pop_back();
     if (p.empty() || !DirExists(p.c_str())) return false;
-    basePath = p + "/";
+    if (p.back() != '/' && p.back() != '\\') p += '/';
+    basePath = p;
     return true;
 }
 

@@ -21,8 +21,8 @@ public:
 
     // False, with the root unchanged, when the folder does not exist.
     virtual bool SetRoot(const std::string& path);
-    // Appends "subfolder/entry" for every entry of root + subfolder to out, the
-    // list owning the strings (key 0). The number appended.
+    // Appends root + subfolder + "/" + entry for every entry of that folder to
+    // out, the list owning the strings (key 0). The number appended.
     virtual int Enumerate(const char* subfolder, LinkedList* out);
     // An open stream at the start of root + name, with *size its length; the
     // caller closes it. Null for a missing or read-only file.

@@ -81,8 +81,8 @@ int ParseHex(const char* text, int maxLength, unsigned* value) {
     if (text[0] != '0' || text[1] != 'x') return 0;
     const char* digits = text + 2;
     // The digit run, at most maxLength + 1 characters of it.
+    // No digits at all read as 0.
     size_t n = strnlen(digits, static_cast<size_t>(maxLength) + 1);
-    if (n == 0) return 0;
     unsigned result = 0, weight = 1;
     for (size_t i = n; i-- > 0;) {
         const char c = digits[i];

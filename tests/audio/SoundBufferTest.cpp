@@ -214,8 +214,10 @@ TEST_F(SoundBufferTest, BankFromFiles) {
     f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(bank->AddFromFile(1, f, static_cast<long>(wav.size()), Flags), 1);
+    EXPECT_EQ(std::ftell(f), 0) << "the position is restored";
     std::fseek(f, static_cast<long>(wav.size()) - 2, SEEK_SET);
     EXPECT_EQ(bank->AddFromFile(2, f, 2, Flags), -1) << "fewer than four bytes";
+    EXPECT_EQ(std::ftell(f), static_cast<long>(wav.size())) << "left where the short read ended";
     std::fclose(f);
     std::remove(path.c_str());
 }

@@ -85,6 +85,7 @@ TEST_F(SoundPlayerTest, StopFadeByIdAndStopBuffer) {
     std::unique_ptr<SoundBuffer> loop(Make(441));
     std::unique_ptr<SoundBuffer> idle(Make(441));
     int id = player.Play(loop.get(), true, 0);
+    EXPECT_EQ(loop->GetStatus(), uint32_t(plat::SoundPlaying | plat::SoundLooping)) << "the device's bits pass through";
     EXPECT_FALSE(player.StopFade(0, 0));
     EXPECT_FALSE(player.StopFade(99, 0)) << "never handed out";
     EXPECT_TRUE(player.StopFade(id, 0));
@@ -94,6 +95,7 @@ TEST_F(SoundPlayerTest, StopFadeByIdAndStopBuffer) {
     EXPECT_FALSE(player.StopFade(id, 0)) << "already forgotten";
 
     int idleId = player.Play(idle.get(), false, 0);
+    EXPECT_EQ(idle->GetStatus(), uint32_t(plat::SoundPlaying));
     idle->Stop(0);
     EXPECT_TRUE(player.StopFade(idleId, 25));
     EXPECT_FALSE(player.IsListed(idleId)) << "not playing: removed at once";

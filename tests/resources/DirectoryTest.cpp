@@ -65,6 +65,27 @@ TEST(Directory, SetRootKeepsTheOldRootForAMissingFolder) {
     EXPECT_EQ(dir.Root(), tmp.Path());
 }
 
+// One trailing separator is dropped and one added only where none is left.
+TEST(Directory, SetRootTrailingSeparators) {
+    TempDir tmp;
+    const std::string bare = tmp.Path().substr(0, tmp.Path().size() - 1);
+    struct Case {
+        std::string path;
+        std::string root;
+    } cases[] = {
+        {bare, bare + "/"},
+        {bare + "/", bare + "/"},
+        {bare + "//", bare + "/"},
+        {bare + "\\", bare + "/"},
+        {bare + "/\\", bare + "/"},
+    };
+    for (const Case& c : cases) {
+        Directory dir;
+        EXPECT_TRUE(dir.SetRoot(c.path)) << c.path;
+        EXPECT_EQ(dir.Root(), c.root) << c.path;
+    }
+}
+
 // Roots around the old fixed limits resolve in full; a path too long for the
 // system is a missing file, never a cut one.
 TEST(Directory, LongRootsResolveWholeOrNotAtAll) {

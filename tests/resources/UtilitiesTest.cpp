@@ -146,7 +146,7 @@ TEST(SmallRoutines, ParseHexPascalToCWithinRadius) {
         const char* text;
         int result;
         unsigned value;
-    } hex[] = {{"0x1F", 1, 31}, {"0x1f", 1, 31}, {"0X1F", 0, 0}, {"1F", 0, 0}, {"0x1G", 0, 0}, {"0xff", 1, 255}};
+    } hex[] = {{"0x1F", 1, 31}, {"0x1f", 1, 31}, {"0X1F", 0, 0}, {"1F", 0, 0}, {"0x1G", 0, 0}, {"0xff", 1, 255}, {"0x", 1, 0}};
     for (const Hex& h : hex) {
         unsigned v = 0;
         EXPECT_EQ(ParseHex(h.text, 8, &v), h.result) << h.text;

@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "InputFixture.h"
 #include "platform/JoystickDevice.h"
 #include "platform/KeyCodes.h"
@@ -33,6 +35,36 @@ TEST(InputWithoutDevices, InitFailsAndPollingReadsNothing) {
     EXPECT_FALSE(in.Poll());
     ExpectNothingHeld(in);
     inputtest::current = nullptr;
+}
+
+// Without video the keyboard cannot be made, while a controller still opens:
+// the result is the keyboard's, so the game runs without input.
+TEST(InputWithoutDevices, KeyboardFailureDisablesAWorkingController) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+    ASSERT_GE(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 3, 12, 1), 0) << SDL_GetError();
+    // The devices only keep the handle; nothing reaches a window through it.
+    alignas(std::max_align_t) unsigned char handle[64] = {};
+    auto* window = reinterpret_cast<plat::NativeWindow*>(handle);
+    {
+        MappedInput in;
+        inputtest::current = &in;
+        in.SetEnumCallbacks(inputtest::EnumJoysticks, inputtest::EnumAxes);
+        EXPECT_FALSE(in.Init(nullptr, window, true, true));
+        EXPECT_EQ(in.present, 1);
+        EXPECT_EQ(in.initialised, 0);
+        EXPECT_FALSE(in.Poll());
+        ExpectNothingHeld(in);
+
+        in.Release();
+        EXPECT_TRUE(in.Init(nullptr, window, true, false));
+        EXPECT_EQ(in.present, 1);
+        EXPECT_EQ(in.initialised, 1);
+        EXPECT_TRUE(in.Poll());
+        inputtest::current = nullptr;
+    }
+    while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 TEST_F(InputFixture, InitResultFollowsTheLastDeviceAskedFor) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "puzzle/Random.h"
 #include "puzzle/RandomByteTable.h"
 
@@ -10,6 +13,18 @@ TEST(Random, UnseededStateIsOneAndReseedingRepeats) {
     for (int v : expected) EXPECT_EQ(Random::Next(), v);
     Random::Seed(1);
     EXPECT_EQ(Random::Next(), 41);
+}
+
+TEST(Random, AFreshProcessStartsFromStateOne) {
+    // Only a fresh process shows the state before any seeding (the book's
+    // spark count is drawn then); the threadsafe style re-runs this binary.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool fromOne = Random::Next() == 41 && Random::Next() == 18467 && Random::Next() == 6334;
+            std::exit(fromOne ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Random, ValuesStayInFifteenBits) {

@@ -65,7 +65,16 @@ bool Mesh::ProcessMaterials(const std::vector<plat::XMaterial>& list) {
     materials = new (std::nothrow) plat::Material[materialCount];
     ownsTexture = new (std::nothrow) int[materialCount];
     textures = new (std::nothrow) plat::Texture*[materialCount];
-    if (!materials || !ownsTexture || !textures) return false;
+    if (!materials || !ownsTexture || !textures) {
+        // Unload would read the entries of arrays that were never filled.
+        delete[] materials;
+        delete[] ownsTexture;
+        delete[] textures;
+        materials = nullptr;
+        ownsTexture = nullptr;
+        textures = nullptr;
+        return false;
+    }
     for (uint32_t i = 0; i < materialCount; ++i) {
         materials[i] = list[i].material;
         materials[i].ambient = materials[i].diffuse;

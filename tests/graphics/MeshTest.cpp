@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "GfxTestSupport.h"
 #include "graphics/Mesh.h"
@@ -31,7 +32,22 @@ std::string QuadX(const std::string& texture0, const std::string& texture1) {
 
 constexpr uint32_t Texel = 0xFF40C080u;
 
+// The next array allocation of exactly this many bytes fails; 0: none does.
+size_t failArrayBytes = 0;
+
 }  // namespace
+
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    if (failArrayBytes && n == failArrayBytes) {
+        failArrayBytes = 0;
+        return nullptr;
+    }
+    try {
+        return ::operator new[](n);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 class MeshTest : public DeviceTest {
 protected:
@@ -178,4 +194,29 @@ TEST_F(MeshTest, FailedLoadsLeaveAnEmptyMeshThatDrawsNothing) {
     EXPECT_EQ(m.materialCount, 3u);
     std::fclose(f);
     EXPECT_FALSE(m.LoadFromFile("/nonexistent/velkaris.x", device));
+}
+
+TEST_F(MeshTest, MaterialArraysThatCannotBeAllocatedFailTheLoadAndLeaveNothing) {
+    const std::string x = QuadX("", "");
+    const struct {
+        const char* what;
+        size_t bytes;
+    } cases[] = {{"materials", 3 * sizeof(Material)}, {"ownsTexture", 3 * sizeof(int)},
+                 {"textures", 3 * sizeof(Texture*)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = std::make_unique<Mesh>();
+        failArrayBytes = c.bytes;
+        EXPECT_FALSE(Load(*m, x));
+        EXPECT_EQ(failArrayBytes, 0u) << "the allocation was never made";
+        failArrayBytes = 0;
+        EXPECT_EQ(m->materialCount, 0u);
+        EXPECT_EQ(m->mesh, nullptr);
+        EXPECT_EQ(m->materials, nullptr);
+        EXPECT_EQ(m->ownsTexture, nullptr);
+        EXPECT_EQ(m->textures, nullptr);
+        Redraw(*m, [](Mesh& mesh) { mesh.Draw(); });
+        EXPECT_EQ(UpperLeft(), 0xFF000000u);
+        m.reset();
+    }
 }

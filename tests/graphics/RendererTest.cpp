@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/GraphicsSystem.h"
 #include "platform/MatrixMath.h"
 #include "platform/Texture.h"
+#include "platform/VertexBuffer.h"
 #include "platform/Window.h"
 
 using namespace plat;
@@ -195,6 +197,60 @@ TEST_F(RendererTest, MakesTheDeviceOnAFallbackRowWithTheGameDefaults) {
     EXPECT_EQ(renderer->blendMode, Opaque);
     EXPECT_EQ(renderer->clearColour, 0u);
     EXPECT_EQ(renderer->draw3D, nullptr);
+}
+
+// The light's direction is the way it travels: a face is lit by the cosine
+// between its normal and the reverse of that direction, and not at all when
+// it faces away. The default light travels up and away from the viewer, so
+// an upward floor stays dark under it; the play screen's light falls straight down.
+TEST_F(RendererTest, TheDefaultLightTravelsAlongItsDirection) {
+    UseClipSpace();
+    device->SetRenderState(RenderState::CullMode, CullNone);
+    device->SetTexture(0, nullptr);
+    Material white{};
+    white.diffuse = {1.f, 1.f, 1.f, 1.f};
+    white.ambient = white.diffuse;
+    device->SetMaterial(&white);
+    const uint32_t fvf = FvfXyz | FvfNormal;
+    VertexBuffer* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(3 * 24, 0, fvf, PoolManaged, &vb), GfxOk);
+    Light play{};
+    play.type = LightDirectional;
+    play.diffuse = {1.f, 1.f, 1.f, 1.f};
+    play.direction = {0.f, -1.f, 0.f};
+    const struct {
+        const char* what;
+        bool playLight;
+        Vector3 normal;
+        float lit;
+    } cases[] = {
+        {"facing the viewer", false, {0.f, 0.f, -1.f}, 0.816497f},
+        {"facing against the light's travel", false, {0.408248f, -0.408248f, -0.816497f}, 1.f},
+        {"an upward floor", false, {0.f, 1.f, 0.f}, 0.f},
+        {"facing away from the viewer", false, {0.f, 0.f, 1.f}, 0.f},
+        {"an upward floor under the play light", true, {0.f, 1.f, 0.f}, 1.f},
+        {"facing the viewer under the play light", true, {0.f, 0.f, -1.f}, 0.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.playLight) renderer->SetLight(&play);
+        const Vector3& n = c.normal;
+        const float v[3][6] = {{-1.f, 1.f, 0.5f, n.x, n.y, n.z},
+                               {3.f, 1.f, 0.5f, n.x, n.y, n.z},
+                               {-1.f, -3.f, 0.5f, n.x, n.y, n.z}};
+        void* p = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, &p, 0), GfxOk);
+        std::memcpy(p, v, sizeof v);
+        vb->Unlock();
+        device->Clear(0, nullptr, ClearTarget | ClearZBuffer, 0xFF000000u, 1.f, 0);
+        device->SetStreamSource(0, vb, 0, 24);
+        device->SetFVF(fvf);
+        ASSERT_EQ(device->DrawPrimitive(PrimTriangleList, 0, 1), GfxOk);
+        const uint32_t g = static_cast<uint32_t>(std::lround(c.lit * 255.f));
+        EXPECT_TRUE(NearColour(Pixel(400, 300), 0xFF000000u | g << 16 | g << 8 | g));
+    }
+    device->SetStreamSource(0, nullptr, 0, 0);
+    vb->Release();
 }
 
 TEST(RendererWithoutDeviceTest, CreationFailsWithoutTheObjectOrAnyWorkingRowAndTheRendererStaysHarmless) {

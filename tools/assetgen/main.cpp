@@ -53,7 +53,7 @@ bool MakeAll(const assetgen::ManifestEntry* entries, size_t count, std::vector<s
     auto work = [&]() {
         for (size_t i = next++; i < count; i = next++) ok[i] = entries[i].make(&(*bytes)[i]) ? 1 : 0;
     };
-    const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    const unsigned threads = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
     work();
@@ -142,23 +142,23 @@ int main(int argc, char** argv) {
     tzset();
     size_t count = 0;
     const assetgen::ManifestEntry* manifest = assetgen::Manifest(&count);
+    // The loose files are made in the same batch, so the long music does not
+    // wait for the members.
+    std::vector<assetgen::ManifestEntry> jobs(manifest, manifest + count);
+    size_t looseCount = 0;
+    const assetgen::ManifestEntry* loose = assetgen::LooseFiles(&looseCount);
+    if (!opt.archive.empty() && !opt.root.empty()) jobs.insert(jobs.end(), loose, loose + looseCount);
     std::vector<std::string> bytes;
-    if (!MakeAll(manifest, count, &bytes)) return 1;
+    if (!MakeAll(jobs.data(), jobs.size(), &bytes)) return 1;
 
-    if (!opt.preview.empty() && !WritePreview(opt.preview, manifest, bytes)) return 1;
+    if (!opt.preview.empty() && !WritePreview(opt.preview, jobs.data(), bytes)) return 1;
     if (opt.archive.empty()) return 0;
 
     if (!opt.loose.empty())
         for (size_t i = 0; i < count; ++i)
             if (!WriteFile(std::filesystem::path(opt.loose) / manifest[i].name, bytes[i])) return 1;
-    if (!opt.root.empty()) {
-        size_t looseCount = 0;
-        const assetgen::ManifestEntry* loose = assetgen::LooseFiles(&looseCount);
-        std::vector<std::string> looseBytes;
-        if (!MakeAll(loose, looseCount, &looseBytes)) return 1;
-        for (size_t i = 0; i < looseCount; ++i)
-            if (!WriteFile(std::filesystem::path(opt.root) / loose[i].name, looseBytes[i])) return 1;
-    }
+    for (size_t i = count; i < jobs.size(); ++i)
+        if (!WriteFile(std::filesystem::path(opt.root) / jobs[i].name, bytes[i])) return 1;
 
     std::vector<assetgen::PackMember> members;
     for (size_t i = 0; i < count; ++i) members.push_back({manifest[i].name, std::move(bytes[i]), manifest[i].deflate});

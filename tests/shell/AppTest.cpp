@@ -125,6 +125,19 @@ TEST_F(AppFixture, InactiveWindowPausesTicks) {
     EXPECT_EQ(appGame->active, 0);
 }
 
+TEST_F(AppFixture, WindowEventsReachTheGameOnlyOnceReady) {
+    appReady = 0;  // as during start-up, when the window exists before the game
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushMotion(100, 100, SDL_BUTTON_RMASK);
+    ASSERT_TRUE(appWindow->PumpMessages());
+    EXPECT_EQ(appGame->active, 1);
+    EXPECT_EQ(appGame->lastMouseX, 0);
+    appReady = 1;
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(appWindow->PumpMessages());
+    EXPECT_EQ(appGame->active, 0);
+}
+
 TEST_F(AppFixture, RightDragMovesTheCameraInClientCoordinates) {
     PushMotion(100, 100, 0);
     PushMotion(100, 90, SDL_BUTTON_RMASK);

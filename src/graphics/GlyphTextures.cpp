@@ -129,3 +129,15 @@ bool AppendGlyphTextures(LinkedList* list, const char* text, plat::Colour colour
     }
     return true;
 }
+
+plat::FontRequest GameFont(int height) {
+    plat::FontRequest f;
+    f.height = height;
+    f.charset = plat::CharsetShiftJis;
+    f.outPrecision = plat::OutTrueTypeOnly;
+    f.clipPrecision = 0;
+    f.quality = plat::QualityProof;
+    f.pitchAndFamily = plat::FixedPitchModern;
+    f.faceName = "Verdana";
+    return f;
+}

@@ -20,6 +20,10 @@ struct GlyphEntry {
 // or an empty text. False with the cells made so far left in *result (the
 // caller's to delete) when a texture cannot be made or locked, or when the
 // colour's alpha is 0.
+// The font the game sets its numbers in: the number effects ask for height 24,
+// the head-up display for 36.
+plat::FontRequest GameFont(int height);
+
 bool CreateGlyphTextures(TextureList** result, const char* text, plat::Colour colour, const plat::FontRequest* font);
 
 // The same textures appended to the list as GlyphEntry records with key 0; a

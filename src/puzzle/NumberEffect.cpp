@@ -9,22 +9,6 @@
 #include "platform/MatrixMath.h"
 #include "platform/MatrixStack.h"
 
-namespace {
-
-plat::FontRequest DigitFont() {
-    plat::FontRequest f;
-    f.height = 24;
-    f.charset = plat::CharsetShiftJis;
-    f.outPrecision = plat::OutTrueTypeOnly;
-    f.clipPrecision = 0;
-    f.quality = plat::QualityProof;
-    f.pitchAndFamily = plat::FixedPitchModern;
-    f.faceName = "Verdana";
-    return f;
-}
-
-}  // namespace
-
 NumberEffect::~NumberEffect() { DeleteTextureList(glyphs); }
 
 int NumberEffect::InitNumber(void*, Model* model_, const plat::Matrix* world_, int number, int duration_,
@@ -37,7 +21,7 @@ int NumberEffect::InitNumber(void*, Model* model_, const plat::Matrix* world_, i
     char text[16];
     std::snprintf(text, sizeof text, "%d", number);
     DeleteTextureList(glyphs);
-    plat::FontRequest font = DigitFont();
+    plat::FontRequest font = GameFont(24);
     // The result is not looked at: a glyph that failed stays a gap when drawn.
     CreateGlyphTextures(&glyphs, text, NumberColour(number), &font);
     return 1;

@@ -4,21 +4,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "graphics/GlyphTextures.h"
 #include "platform/GlyphFont.h"
 
 namespace {
-
-// The font the number effects (24) and the head-up display (36) ask for.
-plat::FontRequest GameFont(int height) {
-    plat::FontRequest r;
-    r.height = height;
-    r.charset = plat::CharsetShiftJis;
-    r.outPrecision = plat::OutTrueTypeOnly;
-    r.quality = plat::QualityProof;
-    r.pitchAndFamily = plat::FixedPitchModern;
-    r.faceName = "Verdana";
-    return r;
-}
 
 plat::GlyphBitmap GlyphOf(const plat::GlyphFont& font, int code) {
     plat::GlyphBitmap g;

@@ -14,17 +14,6 @@
 
 namespace {
 
-plat::FontRequest GameFont(int height) {
-    plat::FontRequest r;
-    r.height = height;
-    r.charset = plat::CharsetShiftJis;
-    r.outPrecision = plat::OutTrueTypeOnly;
-    r.quality = plat::QualityProof;
-    r.pitchAndFamily = plat::FixedPitchModern;
-    r.faceName = "Verdana";
-    return r;
-}
-
 // A 3 x 2 black box, pitch 4, with the levels 1, 8, 16 and 5.
 plat::GlyphBitmap SmallGlyph(int originX, int originY) {
     plat::GlyphBitmap g;

@@ -28,17 +28,6 @@ namespace {
 
 constexpr Colour White = 0xFFFFFFFFu;
 
-FontRequest DigitFont() {
-    FontRequest r;
-    r.height = 24;
-    r.charset = CharsetShiftJis;
-    r.outPrecision = OutTrueTypeOnly;
-    r.quality = QualityProof;
-    r.pitchAndFamily = FixedPitchModern;
-    r.faceName = "Verdana";
-    return r;
-}
-
 // Source over destination with SRCALPHA / INVSRCALPHA, channel by channel.
 Colour AlphaOver(Colour src, Colour dst) {
     const int a = static_cast<int>(src >> 24);
@@ -445,7 +434,7 @@ TEST_F(RendererTest, AFrameDrawsTheSceneThenTheSpritesInQueueOrderAndEmptiesTheQ
     // Opaque over the 3D quad.
     ASSERT_TRUE(renderer->QueueSprite(green, nullptr, 1, 1, 0, 0, 0, 450, 200, White, 0));
     // A row of digits spaced by the first one's width, as the head-up display does.
-    FontRequest font = DigitFont();
+    FontRequest font = GameFont(24);
     TextureList* digits = nullptr;
     ASSERT_TRUE(CreateGlyphTextures(&digits, "0123456789", White, &font));
     ASSERT_EQ(digits->count, 10);

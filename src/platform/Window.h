@@ -75,11 +75,10 @@ public:
     int ClientWidth() const { return width_; }
     int ClientHeight() const { return height_; }
 
-    // Test hook: translates and dispatches one message as if it came from the system.
-    void Dispatch(const WindowMessage& m);
-
 private:
     NativeWindow() = default;
+    // The handler first; a 1 from it sends the message on to the default handling.
+    void Dispatch(const WindowMessage& m);
     void DefaultHandling(const WindowMessage& m);
 
     SDL_Window* window_ = nullptr;

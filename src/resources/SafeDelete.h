@@ -8,12 +8,6 @@ void SafeDelete(T*& slot) {
     slot = nullptr;
 }
 
-template <typename T>
-void SafeDeleteArray(T*& slot) {
-    delete[] slot;
-    slot = nullptr;
-}
-
 // Releases the interface the slot holds and clears it.
 template <typename T>
 void SafeRelease(T*& slot) {

@@ -1,10 +1,15 @@
 #include "platform/ProfileFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace plat {
@@ -34,6 +39,81 @@ int DigitValue(char c) {
     if (c >= 'a' && c <= 'z') return c - 'a' + 10;
     if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
     return 99;
+}
+
+bool HasLineBreak(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
+
+// A section header's name, or false for any other line (the rules of Load).
+bool HeaderName(const std::string& trimmed, std::string* name) {
+    if (trimmed.empty() || trimmed[0] != '[') return false;
+    size_t close = trimmed.find(']');
+    *name = Trim(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return true;
+}
+
+// An entry line's trimmed name, or false for comments and lines without '='.
+bool EntryName(const std::string& trimmed, std::string* name) {
+    if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '[') return false;
+    size_t eq = trimmed.find('=');
+    if (eq == std::string::npos) return false;
+    *name = Trim(trimmed.substr(0, eq));
+    return true;
+}
+
+// The lines of a text, each with its own line ending (the last may have none).
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        size_t end = nl == std::string::npos ? text.size() : nl + 1;
+        lines.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+std::string LineBody(const std::string& line) {
+    size_t n = line.size();
+    if (n && line[n - 1] == '\n') --n;
+    if (n && line[n - 1] == '\r') --n;
+    return line.substr(0, n);
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Replaces the file at path by text through a temporary in the same folder.
+// The old file's permissions and owner carry over; a new file gets the
+// permissions the umask allows.
+bool ReplaceFile(const std::string& path, const std::string& text, const struct stat* old) {
+    std::string temp = path + ".tmpXXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    mode_t mode;
+    if (old) {
+        mode = old->st_mode & 07777;
+        if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+            // Not ours to give away: the file stays ours, as any rewrite would leave it.
+        }
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
 }
 
 }  // namespace
@@ -110,6 +190,111 @@ int ProfileFile::GetInt(const char* section, const char* key, int defaultValue) 
     const std::string* value = Find(section, key);
     if (!value || value->empty()) return defaultValue;
     return ParseInt(*value);
+}
+
+bool ProfileFile::Lookup(const char* section, const char* key, std::string* value) const {
+    const std::string* found = Find(section, key);
+    if (!found) return false;
+    if (value) *value = *found;
+    return true;
+}
+
+int ProfileFile::GetString(const char* section, const char* key, const char* defaultValue, char* out,
+                           int size) const {
+    if (!out || size <= 0) return 0;
+    std::string text;
+    if (const std::string* found = Find(section, key)) {
+        text = *found;
+    } else if (defaultValue) {
+        text = defaultValue;
+        while (!text.empty() && Blank(text.back())) text.pop_back();
+    }
+    size_t n = text.size() < static_cast<size_t>(size - 1) ? text.size() : static_cast<size_t>(size - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+    return static_cast<int>(n);
+}
+
+bool ProfileFile::WriteString(const char* section, const char* key, const char* value) {
+    if (!section || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+
+    // A link is followed, so that the file it names is the one rewritten.
+    std::string target = path_;
+    struct stat st;
+    if (lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!realpath(path_.c_str(), resolved)) return false;
+        target = resolved;
+    }
+    std::string text;
+    bool missing = false;
+    if (!ReadWholeFile(target, &text, &missing) && !missing) return false;
+    bool exists = !missing;
+    if (exists && (stat(target.c_str(), &st) != 0 || !(st.st_mode & S_IWUSR))) return false;
+
+    // New lines follow the file's own line ending; a new file gets Windows'.
+    std::string nl = "\r\n";
+    size_t firstNl = text.find('\n');
+    if (firstNl != std::string::npos && (firstNl == 0 || text[firstNl - 1] != '\r')) nl = "\n";
+
+    std::vector<std::string> lines = SplitLines(text);
+    size_t header = lines.size(), end = lines.size(), entry = lines.size();
+    std::string entryName;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string name, t = Trim(LineBody(lines[i]));
+        if (header == lines.size()) {
+            if (HeaderName(t, &name) && SameName(name, section)) header = i;
+            continue;
+        }
+        if (HeaderName(t, &name)) {
+            end = i;
+            break;
+        }
+        if (key && entry == lines.size() && EntryName(t, &name) && SameName(name, key)) {
+            entry = i;
+            entryName = name;
+        }
+    }
+    bool haveSection = header < lines.size();
+    bool haveEntry = entry < lines.size();
+
+    if (!key) {
+        if (!haveSection) return true;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header), lines.begin() + static_cast<std::ptrdiff_t>(end));
+    } else if (!value) {
+        if (!haveEntry) return true;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(entry));
+    } else if (haveEntry) {
+        // The entry keeps its name as spelt in the file, and its line ending.
+        const std::string& old = lines[entry];
+        std::string ending = old.substr(LineBody(old).size());
+        lines[entry] = entryName + "=" + value + ending;
+    } else {
+        auto endLine = [&](size_t i) {
+            if (lines[i].empty() || lines[i].back() != '\n') lines[i] += nl;
+        };
+        std::string line = std::string(key) + "=" + value + nl;
+        if (haveSection) {
+            size_t last = header;  // after the section's last non-blank line
+            for (size_t i = header + 1; i < end; ++i)
+                if (!Trim(LineBody(lines[i])).empty()) last = i;
+            endLine(last);
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last + 1), line);
+        } else {
+            if (!lines.empty()) endLine(lines.size() - 1);
+            lines.push_back("[" + std::string(section) + "]" + nl);
+            lines.push_back(line);
+        }
+    }
+
+    std::string out;
+    for (const std::string& l : lines) out += l;
+    if (!ReplaceFile(target, out, exists ? &st : nullptr)) return false;
+    // The next query sees what was written.
+    loaded_ = false;
+    readable_ = missing_ = false;
+    sections_.clear();
+    return true;
 }
 
 int ProfileFile::ParseInt(const std::string& text) {

@@ -18,6 +18,23 @@ public:
     // optional sign, then "0x" hex, "0o" octal, "0b" binary or decimal digits
     // up to the first other character (none: 0), wrapping at 32 bits.
     int GetInt(const char* section, const char* key, int defaultValue) const;
+    // GetPrivateProfileString: the entry's value (empty when it is empty), else
+    // the default without its trailing blanks ("" for null), cut to size - 1
+    // characters and terminated. The number of characters copied; 0 for a null
+    // or empty buffer.
+    int GetString(const char* section, const char* key, const char* defaultValue, char* out, int size) const;
+    // The entry's value; false when there is no such entry.
+    bool Lookup(const char* section, const char* key, std::string* value) const;
+
+    // WritePrivateProfileString: sets "key=value" in the first section of that
+    // name, creating the file, the section or the entry as needed; a null value
+    // removes the entry, a null key the whole section. Every other line stays
+    // as it was. The new text goes to a temporary beside the file and replaces
+    // it in one rename, so a failed write leaves the old file whole. False when
+    // nothing could be written: a null section, a file that is read-only or
+    // cannot be read, or a line break in the section, key or value (it would
+    // turn into entries of its own).
+    bool WriteString(const char* section, const char* key, const char* value);
 
     // True when the file could be read.
     bool Readable() const;

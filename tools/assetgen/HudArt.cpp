@@ -31,13 +31,15 @@ bool MakeHudFrame(std::string* out) {
         for (int x : {kFieldLeft - 1, kFieldRight + 1}) c.Set(x, y, Palette::kGold);
     }
     // Number rows: a label above each, a recessed slot where the digits stand.
+    // The numbers end at x 700 plus half a glyph; seven 20-pixel glyphs of
+    // the display font reach back to x 570.
     const struct {
         int y;
         const char* label;
     } rows[] = {{70, "HI-SCORE"}, {150, "SCORE"}, {230, "LEVEL"}, {315, "MAX CHAIN"}, {400, "TIME"}};
     const TextStyle labelStyle{Font::SerifBold, 15.0f, 2.0f};
     for (const auto& r : rows) {
-        auto slot = [&](float px, float py) { return SdRoundBox(px, py, 674.0f, r.y + 39.0f, 106.0f, 24.0f, 6.0f); };
+        auto slot = [&](float px, float py) { return SdRoundBox(px, py, 641.0f, r.y + 39.0f, 77.0f, 24.0f, 6.0f); };
         PaintShape(c, {kFieldRight + 2, 0, kScreenW, kScreenH}, slot, {10, 8, 10, 255}, 0.55f);
         PaintShape(c, {kFieldRight + 2, 0, kScreenW, kScreenH},
                    [&](float px, float py) { return std::fabs(slot(px, py)) - 0.7f; }, Palette::kGoldDark);

@@ -108,6 +108,7 @@ int CsvReader::SplitRow(std::string& line, std::vector<std::string>& fields) {
     rowTooLong = false;
     std::string field;
     bool quoted = false;
+    bool fieldQuoted = false;  // a quoted field is there even when it is empty
     size_t rowBytes = line.size();
     size_t i = 0;
     for (;;) {
@@ -126,15 +127,18 @@ int CsvReader::SplitRow(std::string& line, std::vector<std::string>& fields) {
         const char c = line[i];
         if ((c == '\r' || c == '\n') && !quoted) {
             ++i;
-        } else if (c == quote && i + 1 < line.size() && line[i + 1] == quote) {
+        } else if (c == quote && quoted && i + 1 < line.size() && line[i + 1] == quote) {
+            // Doubled only inside quotes: outside, "" is an empty quoted field.
             field.push_back(quote);
             i += 2;
         } else if (c == quote) {
             quoted = !quoted;
+            fieldQuoted = true;
             ++i;
         } else if (c == separator && !quoted) {
             fields.push_back(std::move(field));
             field.clear();
+            fieldQuoted = false;
             ++i;
         } else {
             field.push_back(c);
@@ -142,6 +146,6 @@ int CsvReader::SplitRow(std::string& line, std::vector<std::string>& fields) {
         }
     }
     const int result = static_cast<int>(field.size());
-    if (!field.empty()) fields.push_back(std::move(field));
+    if (!field.empty() || fieldQuoted) fields.push_back(std::move(field));
     return result;
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 // Reads comma-separated rows. Bytes are kept as they are; CR and LF outside
-// quotes are dropped. A quoted field may run over several physical lines, but
+// quotes are dropped. Inside quotes a doubled quote is one quote character;
+// "" standing alone is an empty field, also as the last field of a row (an
+// unquoted empty last field is not a field). A quoted field may run over several physical lines, but
 // a row is capped at kMaxRowBytes: a longer one comes back with no fields, as
 // a malformed row, and the reading goes on at the next physical line.
 class CsvReader {

@@ -44,7 +44,10 @@ bool CsvWriter::WriteRow(const std::vector<std::string>& fields) {
     std::string row;
     for (size_t i = 0; i < fields.size(); ++i) {
         row += quote;
-        row += fields[i];
+        for (char c : fields[i]) {
+            if (c == quote) row += quote;
+            row += c;
+        }
         row += quote;
         if (i + 1 < fields.size()) row += separator;
     }

@@ -4,7 +4,8 @@
 #include <vector>
 
 // Writes comma-separated rows, each field between quote characters, each row
-// ending in CR LF. Fields are written whole; quotes inside a text are not doubled.
+// ending in CR LF. Fields are written whole; a quote inside a text is doubled,
+// so that it reads back as itself instead of ending the field.
 class CsvWriter {
 public:
     // Creates or empties the file, separator ',' and quote '"'.

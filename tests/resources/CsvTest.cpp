@@ -42,7 +42,10 @@ const std::vector<SplitCase>& SplitCases() {
         {"trailing separator drops the empty field", "a,b,\r\n", {{"a", "b"}}, {0}},
         {"mid-field quote switches quoting", "ab\"c,d\"e", {{"abc,de"}}, {6}},
         {"doubled quote is one quote", "\"a\"\"b\"\r\n", {{"a\"b"}}, {3}},
-        {"written empty field reads as one quote", "\"1\",\"\"\r\n", {{"1", "\""}}, {1}},
+        {"quoted empty last field is a field", "\"1\",\"\"\r\n", {{"1", ""}}, {0}},
+        {"quoted empty fields anywhere", "\"\",\"\",\"x\"\r\n", {{"", "", "x"}}, {1}},
+        {"doubled quote outside quotes opens and closes", "a\"\"b\r\n", {{"ab"}}, {2}},
+        {"quoted text starting with a doubled quote", "\"\"\"a\"\r\n", {{"\"a"}}, {2}},
         {"quoted field runs onto the next line", "\"x\r\ny\",z\r\nnext\r\n", {{"x\r\ny", "z"}, {"next"}}, {1, 4}},
         {"unterminated quote ends with the data", "\"abc\r\n", {{"abc\r\n"}}, {5}},
         {"only CR LF is an empty row", "\r\n\"a\"\r\n", {{}, {"a"}}, {0, 1}},
@@ -182,6 +185,29 @@ TEST(CsvWriter, RowsAreQuotedWholeAndEndInCrLf) {
     reader.ReadRow(fields);
     reader.ReadRow(fields);
     EXPECT_EQ(fields, (std::vector<std::string>{longText, "tail"}));  // the 600-byte field survives
+}
+
+// Whatever the writer is given comes back field for field, empty texts and
+// quote characters included; rows after it are not disturbed.
+TEST(CsvWriter, RowsReadBackAsWritten) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"1", "12345", "4", "1", "01:02:03", ""},
+        {"", ""},
+        {"a\"b", "\"", "\"\"", "x,y", "end\""},
+        {"after"},
+    };
+    TempDir tmp;
+    const std::string path = tmp.Path() + "round.csv";
+    {
+        CsvWriter writer(path.c_str());
+        for (const auto& row : rows) ASSERT_TRUE(writer.WriteRow(row));
+    }
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.substr(0, bytes.find('\n') + 1), "\"1\",\"12345\",\"4\",\"1\",\"01:02:03\",\"\"\r\n");
+    EXPECT_NE(bytes.find("\"a\"\"b\",\"\"\"\","), std::string::npos);  // quotes doubled
+    CsvReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), ',', '"'));
+    EXPECT_EQ(ReadAll(reader).rows, rows);
 }
 
 TEST(CsvWriter, AttachAppendsAndFailuresReportZero) {

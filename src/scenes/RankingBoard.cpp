@@ -1,0 +1,224 @@
+#include "scenes/RankingBoard.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "resources/CsvReader.h"
+#include "resources/CsvWriter.h"
+#include "resources/Utilities.h"
+#include "scenes/RankingEntry.h"
+#include "scenes/RankingNameEntry.h"
+
+namespace {
+
+constexpr float kRowX = 25.f;
+constexpr float kTopRowY = 105.f;
+constexpr float kRowStep = 36.f;
+constexpr float kUnrankedY = 480.f;
+constexpr int kFieldCount = 6;
+const char* const kNumberColumns[4] = {"rank", "score", "longest chain", "difficulty"};
+
+// Decimal as the records have always been read: leading blanks and a sign,
+// digits up to the first other character, none gives 0. Out-of-range values
+// are held at the int32 limits. True when the whole field was a number.
+bool ParseNumber(const std::string& text, int32_t* out) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(begin, &end, 10);
+    const bool overflow = errno == ERANGE || v > INT32_MAX || v < INT32_MIN;
+    if (v > INT32_MAX) v = INT32_MAX;
+    if (v < INT32_MIN) v = INT32_MIN;
+    *out = static_cast<int32_t>(v);
+    return end != begin && static_cast<size_t>(end - begin) == text.size() && !overflow;
+}
+
+void CopyCut(char* out, size_t size, const std::string& text) {
+    const size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+std::string Text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+}  // namespace
+
+RankingBoard::RankingBoard() = default;
+
+RankingBoard::~RankingBoard() {
+    unrankedEntry.reset();
+    ClearRows();
+}
+
+void RankingBoard::ClearRows() {
+    nameEntry = nullptr;
+    unrankedEntry.reset();
+    for (auto& row : rows) row.reset();
+}
+
+void RankingBoard::Create(plat::GraphicsDevice* d, Renderer* r, TextureList* glyphSheet, TextureList* iconSheet) {
+    device = d;
+    renderer = r;
+    glyphs = glyphSheet;
+    icons = iconSheet;
+}
+
+bool RankingBoard::RowToRecord(const std::vector<std::string>& fields, RankingRecord* out, std::string* problem) {
+    *out = RankingRecord{};
+    if (fields.size() != kFieldCount) {
+        if (problem) *problem = "has " + std::to_string(fields.size()) + " fields, not 6; it reads as an empty row";
+        return false;
+    }
+    int32_t* numbers[4] = {&out->rank, &out->score, &out->maxChain, &out->difficulty};
+    bool clean = true;
+    for (int i = 0; i < 4; ++i) {
+        if (!ParseNumber(fields[i], numbers[i]) && clean) {
+            clean = false;
+            if (problem) *problem = std::string("has a ") + kNumberColumns[i] + " that is not a whole number; it reads as " +
+                                    std::to_string(*numbers[i]);
+        }
+    }
+    CopyCut(out->time, sizeof out->time, fields[4]);
+    // Names keep three initials; a fourth from the initials entry is dropped here.
+    CopyCut(out->name, 4, fields[5]);
+    return clean;
+}
+
+void RankingBoard::MakeRow(int slot, RankingEntry* entry) {
+    const float position[2] = {kRowX, kTopRowY + kRowStep * static_cast<float>(slot)};
+    entry->SetPosition(position);
+    rows[slot].reset(entry);
+}
+
+void RankingBoard::Load(RankingRecord* newRecord, const char* p) {
+    viewOnly = newRecord ? 0 : 1;
+    ClearRows();
+    path = p ? p : "";
+
+    std::string problem;
+    CsvReader reader;
+    if (reader.Open(path.c_str(), ',', '"')) {
+        std::vector<std::string> fields;
+        int count = 0;
+        for (; count < kRows && reader.ReadRow(fields) != -1; ++count) {
+            RankingRecord record;
+            std::string why;
+            bool clean = RowToRecord(fields, &record, &why);
+            if (reader.LastRowTooLong()) {
+                clean = false;
+                why = "is too long; it reads as an empty row";
+            }
+            if (!clean && problem.empty()) problem = "row " + std::to_string(count + 1) + " " + why;
+            auto* entry = new RankingEntry();
+            if (glyphs) entry->Create(device, renderer, glyphs, icons);
+            const float position[2] = {kRowX, kTopRowY + kRowStep * static_cast<float>(count)};
+            entry->SetRecord(position, &record);
+            rows[count].reset(entry);
+        }
+        if (count == kRows && reader.ReadRow(fields) != -1 && problem.empty())
+            problem = "holds more than 10 rows; the rows after the tenth are left out";
+    } else if (!path.empty()) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (f || errno != ENOENT)
+            problem = "cannot be read and written (read-only, or not a regular file); the table starts empty";
+        if (f) std::fclose(f);
+    }
+    if (!problem.empty()) std::fprintf(stderr, "records file %s: %s\n", path.c_str(), problem.c_str());
+
+    if (!newRecord) return;
+    int i = 0;
+    while (i < kRows && rows[i] && newRecord->score < rows[i]->GetScore()) ++i;
+    auto* entry = new RankingNameEntry();
+    entry->Create(device, renderer, glyphs, icons);
+    nameEntry = entry;
+    if (i < kRows) {
+        rows[kRows - 1].reset();
+        for (int k = kRows - 1; k > i; --k) {
+            if (!rows[k - 1]) continue;
+            RankingEntry* moved = rows[k - 1].release();
+            MakeRow(k, moved);
+            moved->SetRank(k + 1);
+        }
+        const float position[2] = {kRowX, kTopRowY + kRowStep * static_cast<float>(i)};
+        entry->SetRecord(position, newRecord);
+        entry->SetRank(i + 1);
+        rows[i].reset(entry);
+    } else {
+        newRecord->rank = 0;
+        const float position[2] = {kRowX, kUnrankedY};
+        entry->SetRecord(position, newRecord);
+        unrankedEntry.reset(entry);
+    }
+}
+
+bool RankingBoard::HandleInput(int code, bool confirm, bool back) {
+    if (!viewOnly && nameEntry && nameEntry->GetRank() != 0) {
+        if (!nameEntry->HandleInput(code, confirm, back)) return false;
+        // A failed save is reported by Save; the screen ends as usual.
+        Save();
+        return true;
+    }
+    return confirm;
+}
+
+void RankingBoard::Draw() {
+    for (auto& row : rows) {
+        if (!row) break;
+        row->Draw();
+    }
+    if (!viewOnly && unrankedEntry) unrankedEntry->Draw();
+}
+
+int RankingBoard::GetTopScore() const { return rows[0] ? rows[0]->GetScore() : 0; }
+
+bool RankingBoard::Save() {
+    auto fail = [this](const char* what, int error) {
+        if (error) std::fprintf(stderr, "records file %s: %s (%s); the records were not saved\n", path.c_str(), what,
+                                std::strerror(error));
+        else std::fprintf(stderr, "records file %s: %s; the records were not saved\n", path.c_str(), what);
+        return false;
+    };
+    if (path.empty()) return fail("no file name", 0);
+    // Writing in place would fail on a file we may not write; replacing it
+    // would throw away what it holds.
+    if (!FileExists(path.c_str())) {
+        std::FILE* existing = std::fopen(path.c_str(), "rb");
+        const bool there = existing || errno != ENOENT;
+        if (existing) std::fclose(existing);
+        if (there) return fail("is read-only or not a regular file", 0);
+    }
+
+    const std::string temp = path + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return fail(("cannot create " + temp).c_str(), errno);
+    bool written = true;
+    {
+        CsvWriter writer(f, ',', '"');
+        for (const auto& row : rows) {
+            if (!row) break;
+            const RankingRecord* r = row->GetRecord();
+            written = writer.WriteRow({std::to_string(r->rank), std::to_string(r->score),
+                                       std::to_string(r->maxChain), std::to_string(r->difficulty),
+                                       Text(r->time, sizeof r->time), Text(r->name, sizeof r->name)});
+            if (!written) break;
+        }
+    }
+    int error = written ? 0 : errno;
+    if (std::fclose(f) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        std::remove(temp.c_str());
+        return fail(("cannot write " + temp).c_str(), error);
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
+        std::remove(temp.c_str());
+        return fail(("cannot replace it with " + temp).c_str(), error);
+    }
+    return true;
+}

@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "RecordsFixtures.h"
+#include "scenes/RankingBoard.h"
+#include "scenes/RankingEntry.h"
+#include "scenes/RankingNameEntry.h"
+
+bool operator==(const RankingRecord& a, const RankingRecord& b) {
+    return a.rank == b.rank && a.score == b.score && a.maxChain == b.maxChain && a.difficulty == b.difficulty &&
+           std::strncmp(a.time, b.time, sizeof a.time) == 0 && std::strncmp(a.name, b.name, sizeof a.name) == 0;
+}
+
+std::ostream& operator<<(std::ostream& os, const RankingRecord& r) {
+    return os << "{" << r.rank << ", " << r.score << ", " << r.maxChain << ", " << r.difficulty << ", \""
+              << std::string(r.time, strnlen(r.time, sizeof r.time)) << "\", \""
+              << std::string(r.name, strnlen(r.name, sizeof r.name)) << "\"}";
+}
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+std::vector<RankingRecord> Records(const RankingBoard& board) {
+    std::vector<RankingRecord> out;
+    for (int i = 0; i < RankingBoard::kRows && board.Row(i); ++i) out.push_back(*board.Row(i)->GetRecord());
+    return out;
+}
+
+int Lines(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+// Ten rows scoring 900 down to 0 in steps of 100, ranks 1 to 10.
+std::string TenRows() {
+    std::string s;
+    for (int i = 0; i < 10; ++i) s += RecordLine(i + 1, 900 - 100 * i, 10 - i, i % 4, "00:0" + std::to_string(i), "R" + std::to_string(i));
+    return s;
+}
+
+RankingRecord TenRowsRecord(int i) {
+    const std::string time = "00:0" + std::to_string(i), name = "R" + std::to_string(i);
+    return MakeRecord(i + 1, 900 - 100 * i, 10 - i, i % 4, time.c_str(), name.c_str());
+}
+
+// Loads path into board, returning what went to standard error.
+std::string LoadCapturing(RankingBoard& board, RankingRecord* newRecord, const std::string& path) {
+    CaptureStderr();
+    board.Load(newRecord, path.c_str());
+    return GetCapturedStderr();
+}
+
+// Finishes the initials entry with the name as it stands.
+bool FinishEntry(RankingBoard& board) {
+    for (int i = 0; i < 8; ++i)
+        if (board.HandleInput(0, true, false)) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(RankingBoardLoad, AMissingFileIsAnEmptyTableWithoutAMessage) {
+    RecordsFolder dir;
+    RankingBoard board;
+    EXPECT_EQ(LoadCapturing(board, nullptr, dir.File()), "");
+    EXPECT_TRUE(board.ViewOnly());
+    EXPECT_EQ(board.Row(0), nullptr);
+    EXPECT_EQ(board.GetTopScore(), 0);
+    EXPECT_FALSE(board.HandleInput(0, false, false));
+    EXPECT_TRUE(board.HandleInput(0, true, false));
+
+    // A new result lands in the first place with rank 1.
+    RankingRecord result = MakeRecord(1, 12345, 4, 1, "01:02:03", "");
+    EXPECT_EQ(LoadCapturing(board, &result, dir.File()), "");
+    EXPECT_FALSE(board.ViewOnly());
+    ASSERT_NE(board.Row(0), nullptr);
+    EXPECT_EQ(board.Row(0), board.NameEntry());
+    EXPECT_EQ(board.Row(0)->GetRank(), 1);
+    EXPECT_EQ(board.Row(1), nullptr);
+    EXPECT_FALSE(PathExists(dir.File()));  // nothing is written before the initials are in
+}
+
+TEST(RankingBoardLoad, AGoodFileKeepsItsRowsRanksAndOrder) {
+    RecordsFolder dir;
+    // An edited file: ranks as written, a later row scoring higher than the first.
+    WriteAllBytes(dir.File(), RecordLine(3, 100, 2, 0, "00:10", "ABC") + RecordLine(7, 500, 9, 3, "12:34:56", "Z") +
+                                  RecordLine(-1, -5, 0, 2, "", ""));
+    RankingBoard board;
+    EXPECT_EQ(LoadCapturing(board, nullptr, dir.File()), "");
+    EXPECT_EQ(Records(board), (std::vector<RankingRecord>{MakeRecord(3, 100, 2, 0, "00:10", "ABC"),
+                                                          MakeRecord(7, 500, 9, 3, "12:34:56", "Z"),
+                                                          MakeRecord(-1, -5, 0, 2, "", "")}));
+    EXPECT_EQ(board.GetTopScore(), 100);
+}
+
+TEST(RankingBoardLoad, DamagedFilesReadAsFarAsTheyGoWithOneLineOnStandardError) {
+    const RankingRecord zero{};
+    const RankingRecord good = MakeRecord(1, 300, 3, 1, "01:00", "AB");
+    const std::string goodLine = RecordLine(1, 300, 3, 1, "01:00", "AB");
+    std::string twelve = TenRows() + RecordLine(11, -1, 0, 0, "", "X") + RecordLine(12, -2, 0, 0, "", "Y");
+    std::vector<RankingRecord> ten;
+    for (int i = 0; i < 10; ++i) ten.push_back(TenRowsRecord(i));
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<RankingRecord> rows;
+        const char* message;  // part of the one line expected; null: no line
+    } cases[] = {
+        {"a row with a field missing", goodLine + "\"2\",\"200\",\"1\",\"0\",\"02:00\"\r\n" + goodLine,
+         {good, zero, good}, "row 2 has 5 fields, not 6"},
+        {"an empty line among the rows", goodLine + "\r\n" + goodLine, {good, zero, good}, "row 2 has 0 fields"},
+        {"a file cut short in a row", goodLine + "\"2\",\"20", {good, zero}, "row 2 has 2 fields"},
+        {"numbers with blanks, signs, trailing letters",
+         "\" 12x\",\"-3\",\"+7\",\"abc\",\"t\",\"n\"\r\n", {MakeRecord(12, -3, 7, 0, "t", "n")},
+         "row 1 has a rank that is not a whole number"},
+        {"numbers out of range are held at the limits",
+         "\"1\",\"99999999999\",\"-99999999999\",\"0\",\"\",\"\"\r\n", {MakeRecord(1, INT_MAX, INT_MIN, 0, "", "")},
+         "score that is not a whole number"},
+        {"an empty number is 0", "\"1\",\"\",\"2\",\"3\",\"\",\"\"\r\n", {MakeRecord(1, 0, 2, 3, "", "")},
+         "score that is not a whole number"},
+        {"more than ten rows", twelve, ten, "more than 10 rows"},
+        {"long texts are cut, quietly", RecordLine(1, 5, 1, 0, "1234567890AB", "ABCD"),
+         {MakeRecord(1, 5, 1, 0, "123456789", "ABC")}, nullptr},
+        {"an empty name reads back empty", RecordLine(1, 5, 1, 0, "00:01", ""), {MakeRecord(1, 5, 1, 0, "00:01", "")},
+         nullptr},
+        {"an empty file", "", {}, nullptr},
+    };
+    RecordsFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAllBytes(dir.File(), c.bytes);
+        RankingBoard board;
+        const std::string err = LoadCapturing(board, nullptr, dir.File());
+        EXPECT_EQ(Records(board), c.rows);
+        if (c.message) {
+            EXPECT_EQ(Lines(err), 1) << err;
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+            EXPECT_NE(err.find(dir.File()), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
+}
+
+TEST(RankingBoardLoad, AReadOnlyOrFolderPathIsAnEmptyTableThatIsNeverWritten) {
+    RecordsFolder dir;
+    const std::string readOnly = dir.File("ro.csv"), folder = dir.File("folder.csv");
+    WriteAllBytes(readOnly, TenRows());
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (const std::string& path : {readOnly, folder}) {
+        SCOPED_TRACE(path);
+        RankingBoard board;
+        RankingRecord result = MakeRecord(1, 50, 1, 0, "00:01", "");
+        const std::string err = LoadCapturing(board, &result, path);
+        EXPECT_EQ(Lines(err), 1) << err;
+        EXPECT_EQ(board.Row(0), board.NameEntry());
+        EXPECT_EQ(board.Row(1), nullptr);
+        CaptureStderr();
+        EXPECT_TRUE(FinishEntry(board));  // the screen still ends
+        const std::string saveErr = GetCapturedStderr();
+        EXPECT_EQ(Lines(saveErr), 1) << saveErr;
+        EXPECT_NE(saveErr.find("not saved"), std::string::npos) << saveErr;
+        EXPECT_FALSE(PathExists(path + ".tmp"));
+    }
+    EXPECT_EQ(ReadAllBytes(readOnly), TenRows());
+}
+
+namespace {
+
+struct InsertCase {
+    const char* what;
+    int score;
+    int slot;  // 10: outside the table
+};
+
+}  // namespace
+
+TEST(RankingBoardInsert, ANewResultTakesItsPlaceInAFullTable) {
+    const InsertCase cases[] = {
+        {"above the best", 950, 0},      {"a tie with the best goes on top", 900, 0},
+        {"between two rows", 850, 1},    {"a tie in the middle goes above", 500, 4},
+        {"a tie with the tenth", 0, 9},  {"below all ten", -1, 10},
+    };
+    RecordsFolder dir;
+    WriteAllBytes(dir.File(), TenRows());
+    for (const InsertCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RankingBoard board;
+        RankingRecord result = MakeRecord(1, c.score, 7, 2, "03:00", "");
+        EXPECT_EQ(LoadCapturing(board, &result, dir.File()), "");
+        ASSERT_NE(board.NameEntry(), nullptr);
+        std::vector<RankingRecord> expected;
+        for (int i = 0; i < 10; ++i) {
+            if (i < c.slot) expected.push_back(TenRowsRecord(i));
+            if (i == c.slot) expected.push_back(MakeRecord(i + 1, c.score, 7, 2, "03:00", "A"));
+            if (i > c.slot) {
+                RankingRecord moved = TenRowsRecord(i - 1);
+                moved.rank = i + 1;
+                expected.push_back(moved);
+            }
+        }
+        EXPECT_EQ(Records(board), expected);
+        if (c.slot < 10) {
+            EXPECT_EQ(board.Row(c.slot), board.NameEntry());
+        } else {
+            EXPECT_EQ(result.rank, 0);
+            EXPECT_EQ(board.NameEntry()->GetRank(), 0);
+            for (int i = 0; i < 10; ++i) EXPECT_NE(board.Row(i), board.NameEntry());
+            // Nothing to enter: confirm ends the screen and the file is not rewritten.
+            EXPECT_FALSE(board.HandleInput(RankingNameEntry::kCodeUp, false, false));
+            EXPECT_TRUE(board.HandleInput(0, true, false));
+        }
+    }
+    EXPECT_EQ(ReadAllBytes(dir.File()), TenRows());
+}
+
+TEST(RankingBoardInsert, AShortOrUnsortedTableTakesTheResultAtTheFirstRowItReaches) {
+    const std::string three = RecordLine(1, 300, 1, 0, "a", "X") + RecordLine(2, 200, 1, 0, "b", "Y") +
+                              RecordLine(3, 100, 1, 0, "c", "Z");
+    const std::string unsorted = RecordLine(1, 100, 1, 0, "a", "X") + RecordLine(2, 500, 1, 0, "b", "Y");
+    const struct {
+        const char* what;
+        std::string file;
+        int score;
+        std::vector<int> scores, ranks;
+    } cases[] = {
+        {"below all: after the last row", three, 50, {300, 200, 100, 50}, {1, 2, 3, 4}},
+        {"a tie in a short table", three, 200, {300, 200, 200, 100}, {1, 2, 3, 4}},
+        {"an edited file: the first row beaten", unsorted, 300, {300, 100, 500}, {1, 2, 3}},
+    };
+    RecordsFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAllBytes(dir.File(), c.file);
+        RankingBoard board;
+        RankingRecord result = MakeRecord(1, c.score, 1, 0, "", "");
+        board.Load(&result, dir.File().c_str());
+        std::vector<int> scores, ranks;
+        for (const RankingRecord& r : Records(board)) {
+            scores.push_back(r.score);
+            ranks.push_back(r.rank);
+        }
+        EXPECT_EQ(scores, c.scores);
+        EXPECT_EQ(ranks, c.ranks);
+    }
+}
+
+TEST(RankingBoardSave, TheInitialsRewriteTheFileByteForByteAndItReadsBack) {
+    RecordsFolder dir;
+    WriteAllBytes(dir.File(), TenRows());
+    RankingBoard board;
+    RankingRecord result = MakeRecord(1, 500, 7, 2, "03:00", "");
+    board.Load(&result, dir.File().c_str());
+    // A, confirm; down to the blank, confirm; the end symbol, confirm: "A ".
+    EXPECT_FALSE(board.HandleInput(0, true, false));
+    EXPECT_FALSE(board.HandleInput(RankingNameEntry::kCodeDown, false, false));
+    EXPECT_FALSE(board.HandleInput(0, true, false));
+    CaptureStderr();
+    EXPECT_TRUE(board.HandleInput(0, true, false));
+    EXPECT_EQ(GetCapturedStderr(), "");
+
+    std::string expected;
+    for (int i = 0; i < 4; ++i) expected += RecordLine(i + 1, 900 - 100 * i, 10 - i, i % 4, "00:0" + std::to_string(i), "R" + std::to_string(i));
+    expected += RecordLine(5, 500, 7, 2, "03:00", "A ");
+    for (int i = 4; i < 9; ++i)
+        expected += RecordLine(i + 2, 900 - 100 * i, 10 - i, i % 4, "00:0" + std::to_string(i), "R" + std::to_string(i));
+    EXPECT_EQ(ReadAllBytes(dir.File()), expected);
+    EXPECT_FALSE(PathExists(dir.File() + ".tmp"));
+
+    RankingBoard again;
+    EXPECT_EQ(LoadCapturing(again, nullptr, dir.File()), "");
+    EXPECT_EQ(Records(again), Records(board));
+}
+
+TEST(RankingBoardSave, AnEmptyNameAndAFourthInitialRoundTripAsTheFileAllows) {
+    RecordsFolder dir;
+    {
+        RankingBoard board;
+        RankingRecord result = MakeRecord(1, 12345, 4, 1, "01:02:03", "");
+        board.Load(&result, dir.File().c_str());
+        EXPECT_FALSE(board.HandleInput(RankingNameEntry::kCodeDown, false, false));  // the end symbol at once
+        EXPECT_TRUE(board.HandleInput(0, true, false));
+    }
+    EXPECT_EQ(ReadAllBytes(dir.File()), RecordLine(1, 12345, 4, 1, "01:02:03", ""));
+    {
+        RankingBoard board;
+        board.Load(nullptr, dir.File().c_str());
+        EXPECT_EQ(Records(board), (std::vector<RankingRecord>{MakeRecord(1, 12345, 4, 1, "01:02:03", "")}));
+        // Saving again keeps the empty name empty, so rows after it stay apart.
+        ASSERT_TRUE(board.Save());
+    }
+    EXPECT_EQ(ReadAllBytes(dir.File()), RecordLine(1, 12345, 4, 1, "01:02:03", ""));
+    {
+        RankingBoard board;
+        RankingRecord result = MakeRecord(1, 20000, 5, 0, "00:30", "");
+        board.Load(&result, dir.File().c_str());
+        // ABC, then up once more at the fourth position: saved, but not read back.
+        const int ups[3] = {0, 2, 3};
+        for (int n : ups) {
+            for (int i = 0; i < n; ++i) board.HandleInput(RankingNameEntry::kCodeUp, false, false);
+            EXPECT_FALSE(board.HandleInput(0, true, false));
+        }
+        EXPECT_FALSE(board.HandleInput(RankingNameEntry::kCodeUp, false, false));
+        EXPECT_TRUE(board.HandleInput(0, true, false));
+    }
+    EXPECT_EQ(ReadAllBytes(dir.File()),
+              RecordLine(1, 20000, 5, 0, "00:30", "ABCA") + RecordLine(2, 12345, 4, 1, "01:02:03", ""));
+    RankingBoard board;
+    EXPECT_EQ(LoadCapturing(board, nullptr, dir.File()), "");
+    EXPECT_EQ(Records(board), (std::vector<RankingRecord>{MakeRecord(1, 20000, 5, 0, "00:30", "ABC"),
+                                                          MakeRecord(2, 12345, 4, 1, "01:02:03", "")}));
+}
+
+TEST(RankingBoardSave, AFailedSaveLeavesTheOldFileAndIsReported) {
+    RecordsFolder dir;
+    const std::string missingFolder = dir.Path() + "data/res.csv";
+    const std::string blocked = dir.File();
+    WriteAllBytes(blocked, TenRows());
+    // The temporary file cannot be made: a folder stands in its place.
+    ASSERT_EQ(mkdir((blocked + ".tmp").c_str(), 0755), 0);
+    for (const std::string& path : {blocked, missingFolder}) {
+        SCOPED_TRACE(path);
+        RankingBoard board;
+        RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
+        board.Load(&result, path.c_str());
+        CaptureStderr();
+        EXPECT_TRUE(FinishEntry(board));
+        const std::string err = GetCapturedStderr();
+        EXPECT_EQ(Lines(err), 1) << err;
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        EXPECT_NE(err.find("not saved"), std::string::npos) << err;
+        CaptureStderr();
+        EXPECT_FALSE(board.Save());
+        GetCapturedStderr();
+    }
+    EXPECT_EQ(ReadAllBytes(blocked), TenRows());
+    EXPECT_FALSE(PathExists(dir.Path() + "data"));
+}
+
+TEST(RankingBoardSave, ADiskThatFillsUpLeavesTheOldFile) {
+    // /dev/full refuses every write; a link to it stands in for the temporary file.
+    if (!PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    RecordsFolder dir;
+    WriteAllBytes(dir.File(), TenRows());
+    ASSERT_EQ(symlink("/dev/full", (dir.File() + ".tmp").c_str()), 0);
+    RankingBoard board;
+    RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
+    board.Load(&result, dir.File().c_str());
+    CaptureStderr();
+    EXPECT_FALSE(board.Save());
+    const std::string err = GetCapturedStderr();
+    EXPECT_EQ(Lines(err), 1) << err;
+    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+    EXPECT_EQ(ReadAllBytes(dir.File()), TenRows());
+}

@@ -17,6 +17,7 @@
 #include "resources/ArchivePassword.h"
 #include "resources/SafeDelete.h"
 #include "resources/ZipArchive.h"
+#include "scenes/Book.h"
 #include "shell/App.h"
 #include "shell/SceneMachine.h"
 
@@ -49,7 +50,9 @@ bool Game::Init(plat::NativeWindow* win, void* inst) {
     // Not tested: a missing archive shows when the first image cannot be read.
     archive->AddArchive("data/mvk.dat");
     looseFiles = new Directory();
-    // The book.
+    // The book: a damaged pack leaves parts of it out, which it copes with.
+    book = new Book();
+    book->Init(device, textureBank, archive, soundBank, soundPlayer);
     menuCameraPoint[0] = menuCameraPoint[1] = menuCameraPoint[2] = 0.f;
     constexpr const char* kMissingPack = "data/mvk.dat is missing, damaged or has another password";
     if (!LoadSheet("data/img/turn_page0.png", &turnPageSheet0)) return fail(kMissingPack);
@@ -70,7 +73,7 @@ void Game::Release() {
     SafeDelete(cursorSound);
     // Then: stage.
     DeleteTextureList(blackSheet);
-    // Then: book.
+    SafeDelete(book);
     DeleteTextureList(turnPageSheet0);
     DeleteTextureList(turnPageSheet1);
     // Then: box mesh, preview die, planes sheet.

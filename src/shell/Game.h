@@ -4,6 +4,7 @@
 #include "puzzle/GameTypes.h"
 #include "shell/SceneId.h"
 
+class Book;
 class Directory;
 class MappedInput;
 class Model;
@@ -140,6 +141,7 @@ public:
     int optionRowsImage = -1, optionCheckImage = -1, optionYesNoImage = -1;
     int yesNoSelection = 0;
     int optionsRow = 0;
+    Book* book = nullptr;  // the 3D book of the menu screens
     int hiScore = 0;
     int resultBackground = -1;
     int endingPicture = 0;

@@ -6,6 +6,8 @@
 #include "audio/OggSoundSource.h"
 #include "audio/SoundBuffer.h"
 #include "audio/WavSoundSource.h"
+#include "resources/Directory.h"
+#include "resources/FileBuffer.h"
 
 SoundBank::SoundBank(plat::SoundDevice* dev) : device(dev) {}
 
@@ -83,6 +85,12 @@ bool SoundBank::CreateSound(SoundBuffer** out, const void* data, uint32_t size, 
     if (!buffer) return false;
     *out = buffer;
     return true;
+}
+
+bool SoundBank::CreateSoundFromSource(SoundBuffer** out, Directory* files, const char* name, uint32_t flags) {
+    FileBuffer data;
+    if (!files || !name || !files->LoadFile(name, &data) || data.Size() > UINT32_MAX) return false;
+    return CreateSound(out, data.Data(), static_cast<uint32_t>(data.Size()), flags);
 }
 
 bool SoundBank::RemoveAt(int index) {

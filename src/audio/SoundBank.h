@@ -7,6 +7,7 @@
 namespace plat {
 class SoundDevice;
 }
+class Directory;
 class SoundBuffer;
 class WavSoundSource;
 
@@ -37,6 +38,8 @@ public:
     // A buffer the bank does not keep; false, *out untouched, when the data
     // cannot be decoded.
     bool CreateSound(SoundBuffer** out, const void* data, uint32_t size, uint32_t flags);
+    // The named file read whole from the file source, then as CreateSound.
+    bool CreateSoundFromSource(SoundBuffer** out, Directory* files, const char* name, uint32_t flags);
     bool RemoveAt(int index);
 
     // The entry, or null outside 0..count-1.

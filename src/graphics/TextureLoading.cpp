@@ -7,6 +7,8 @@
 #include "platform/Surface.h"
 #include "platform/Texture.h"
 #include "platform/TextureFiles.h"
+#include "resources/Directory.h"
+#include "resources/FileBuffer.h"
 #include "resources/Utilities.h"
 
 plat::GraphicsDevice* textureDevice = nullptr;
@@ -137,6 +139,15 @@ bool LoadTextureCells(TextureList** result, const void* image, size_t size, int 
     return BuildSheet(result, cellW, cellH, cellCount, [&](plat::Texture** t, int* w, int* h) {
         return CreateTextureFromMemory(image, size, t, w, h);
     });
+}
+
+bool LoadTextureCellsFromSource(TextureList** result, Directory* files, const char* name, int cellW, int cellH,
+                                int cellCount) {
+    if (!result) return false;
+    *result = nullptr;
+    FileBuffer data;
+    if (!files || !name || !files->LoadFile(name, &data)) return false;
+    return LoadTextureCells(result, data.Data(), data.Size(), cellW, cellH, cellCount);
 }
 
 bool LoadTextureCellsFromFile(TextureList** result, const char* path, int cellW, int cellH, int cellCount) {

@@ -5,6 +5,8 @@
 #include "graphics/TextureList.h"
 #include "platform/GfxTypes.h"
 
+class Directory;
+
 namespace plat {
 class GraphicsDevice;
 class Texture;
@@ -35,3 +37,6 @@ bool LoadTextureCells(TextureList** result, const void* image, size_t size, int 
 bool LoadTextureCellsFromFile(TextureList** result, const char* path, int cellW, int cellH, int cellCount);
 // size bytes from the stream's position; the stream is put back where it was.
 bool LoadTextureCellsFromStream(TextureList** result, FILE* stream, long size, int cellW, int cellH, int cellCount);
+// The named file read whole from the file source, then as LoadTextureCells.
+bool LoadTextureCellsFromSource(TextureList** result, Directory* files, const char* name, int cellW, int cellH,
+                                int cellCount);

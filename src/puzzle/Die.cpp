@@ -81,13 +81,8 @@ bool Die::MeshFitsDie(const Mesh* m) { return m && m->mesh && m->materials && m-
 
 int Die::LoadOwn(plat::GraphicsDevice* device_, TextureBank* bank, Directory* files, int orientation) {
     if (!device_ || !bank || !files) return 0;
-    FileBuffer image;
-    if (!files->LoadFile("data/planes.png", &image)) return 0;
     TextureList* sheet = nullptr;
-    if (!LoadTextureCells(&sheet, image.Data(), image.Size(), 32, 32, 6)) {
-        DeleteTextureList(sheet);
-        return 0;
-    }
+    if (!LoadTextureCellsFromSource(&sheet, files, "data/planes.png", 32, 32, 6)) return 0;
     FileBuffer box;
     Mesh* cube = new (std::nothrow) Mesh();
     if (!cube || !files->LoadFile("data/box.x", &box) ||

@@ -89,12 +89,8 @@ bool Book::Init(plat::GraphicsDevice* dev, TextureBank* bank, Directory* files, 
     // Drawn before the game seeds the generator, so every run has the same count.
     sparks->Init(device, bank, files, 40 + Random::Next() % 40);
 
-    {
-        FileBuffer ogg;
-        if (!files->LoadFile("data/se/s00s0.ogg", &ogg) || ogg.Size() > UINT32_MAX || !sounds) return false;
-        if (!sounds->CreateSound(&sparkSound, ogg.Data(), static_cast<uint32_t>(ogg.Size()), SoundBuffer::EffectFlags))
-            return false;
-    }
+    if (!sounds || !sounds->CreateSoundFromSource(&sparkSound, files, "data/se/s00s0.ogg", SoundBuffer::EffectFlags))
+        return false;
 
     // For the rest of the run stage 0 takes its colour from the texture alone.
     device->SetTextureStageState(0, plat::TextureStageState::ColorOp, plat::OpSelectArg1);

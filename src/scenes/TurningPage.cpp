@@ -15,7 +15,6 @@
 #include "platform/SoundFormat.h"
 #include "platform/VertexBuffer.h"
 #include "resources/Directory.h"
-#include "resources/FileBuffer.h"
 #include "resources/SafeDelete.h"
 
 namespace {
@@ -92,10 +91,7 @@ bool TurningPage::Init(plat::GraphicsDevice* dev, TextureBank*, Directory* files
     if (!device || !files) return false;
 
     // Without the image the page is drawn untextured.
-    {
-        FileBuffer image;
-        if (files->LoadFile("data/tex/f.png", &image)) LoadTextureCells(&textures, image.Data(), image.Size(), 0, 0, 0);
-    }
+    LoadTextureCellsFromSource(&textures, files, "data/tex/f.png", 0, 0, 0);
     device->SetTextureStageState(0, plat::TextureStageState::ColorOp, plat::OpSelectArg1);
     device->SetTextureStageState(0, plat::TextureStageState::ColorArg1, plat::ArgTexture);
 
@@ -114,9 +110,7 @@ bool TurningPage::Init(plat::GraphicsDevice* dev, TextureBank*, Directory* files
         indexBuffer->Unlock();
     }
 
-    FileBuffer wav;
-    if (!files->LoadFile("data/se/b00t00.wav", &wav) || wav.Size() > UINT32_MAX || !sounds ||
-        !sounds->CreateSound(&sound, wav.Data(), static_cast<uint32_t>(wav.Size()), SoundBuffer::EffectFlags)) {
+    if (!sounds || !sounds->CreateSoundFromSource(&sound, files, "data/se/b00t00.wav", SoundBuffer::EffectFlags)) {
         SafeRelease(vertexBuffer);
         return false;
     }

@@ -89,16 +89,11 @@ void Game::Release() {
 }
 
 bool Game::LoadSheet(const char* name, TextureList** sheet) {
-    FileBuffer data;
-    if (!archive->LoadFile(name, &data)) return false;
-    return LoadTextureCells(sheet, data.Data(), data.Size(), 0, 0, 0);
+    return LoadTextureCellsFromSource(sheet, archive, name, 0, 0, 0);
 }
 
 bool Game::LoadCursorSound() {
-    FileBuffer data;
-    if (!archive->LoadFile("data/se/m00c0.wav", &data) || data.Size() > UINT32_MAX) return false;
-    return soundBank->CreateSound(&cursorSound, data.Data(), static_cast<uint32_t>(data.Size()),
-                                  SoundBuffer::EffectFlags);
+    return soundBank->CreateSoundFromSource(&cursorSound, archive, "data/se/m00c0.wav", SoundBuffer::EffectFlags);
 }
 
 void Game::PlaySoundOnce(SoundBuffer* sound) {

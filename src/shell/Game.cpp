@@ -3,6 +3,7 @@
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
+#include "graphics/Mesh.h"
 #include "graphics/Model.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
@@ -13,11 +14,13 @@
 #include "platform/GraphicsSystem.h"
 #include "platform/InputTypes.h"
 #include "platform/Window.h"
+#include "puzzle/Die.h"
 #include "puzzle/Random.h"
 #include "resources/ArchivePassword.h"
 #include "resources/SafeDelete.h"
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
+#include "scenes/RankingBoard.h"
 #include "shell/App.h"
 #include "shell/SceneMachine.h"
 
@@ -69,14 +72,18 @@ bool Game::Init(plat::NativeWindow* win, void* inst) {
 void Game::Release() {
     SafeDelete(looseFiles);
     SafeDelete(menuBoard);
-    // Then: ranking board, ranking glyphs, level icons.
+    SafeDelete(rankingBoard);
+    DeleteTextureList(rankingGlyphs);
+    DeleteTextureList(levelIcons);
     SafeDelete(cursorSound);
     // Then: stage.
     DeleteTextureList(blackSheet);
     SafeDelete(book);
     DeleteTextureList(turnPageSheet0);
     DeleteTextureList(turnPageSheet1);
-    // Then: box mesh, preview die, planes sheet.
+    SafeDelete(boxMesh);
+    SafeDelete(previewDie);
+    DeleteTextureList(planesSheet);
     SafeDelete(archive);
     SafeDelete(textureBank);
     SafeDelete(input);

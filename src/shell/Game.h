@@ -5,7 +5,12 @@
 #include "shell/SceneId.h"
 
 class Book;
+class Die;
 class Directory;
+class GameStage;
+class Mesh;
+class RankingBoard;
+class VolumeMeter;
 class MappedInput;
 class Model;
 class Renderer;
@@ -14,6 +19,7 @@ class SoundBuffer;
 class SoundPlayer;
 class TextureBank;
 class ZipArchive;
+struct InputState;
 struct TextureList;
 
 namespace plat {
@@ -42,6 +48,24 @@ public:
     void Deactivate();
     void OnMouseMove(int flags, int x, int y);
     void PlaySoundOnce(SoundBuffer* sound);
+    // Every sound of the bank, the book and the cursor sound to percent.
+    void ApplyVolume(int percent);
+    // A packed image whole, as one cell, at the texture bank's next index with
+    // tag 0; -1 when the bank is locked or the image cannot be read or made.
+    int LoadSceneTexture(const char* name);
+    // As LoadSceneTexture, cut into count cells of cellW × cellH.
+    int LoadSceneSheet(const char* name, int cellW, int cellH, int count);
+    // A packed sound at the sound bank's next index; -1 when it cannot be read or made.
+    int LoadSceneSound(const char* name);
+    // The end of every load step: both banks locked.
+    void LockSceneBanks();
+    // The end of every leave step: both banks emptied and unlocked; harmless twice.
+    void ClearSceneBanks();
+    // The pad as the screens read it: nothing held and nothing changed without input.
+    const InputState& Pad() const;
+    bool PadChanged() const;
+    // Starts the 2D page turn from the screen on show to target's load id.
+    void StartPageTurn(SceneId target);
     // The input enumeration callbacks carry no object and reach the input through the game.
     int OnJoystickFound(const plat::DeviceInstance* instanceFound, void* context);
     int OnJoystickAxis(const plat::DeviceObjectInstance* object, void* context);
@@ -99,6 +123,7 @@ public:
     SoundBank* soundBank = nullptr;  // the current screen's sounds
     plat::GraphicsSystem* d3d = nullptr;
     plat::GraphicsDevice* device = nullptr;  // the renderer's; not owned
+    GameStage* stage = nullptr;  // the last game's; outlives the game screen
     ZipArchive* archive = nullptr;  // every packed asset
     Directory* looseFiles = nullptr;  // the program's folder: only the loose music
     int bgmIndex = -1;
@@ -134,16 +159,23 @@ public:
     int levelRowsImage = -1, levelPicturesImage = -1;
     Difficulty difficulty = Normal;
     int typeRowsImage = -1, typePicturesImage = -1;
+    Mesh* boxMesh = nullptr;  // the preview die's cube
     DieKind dieKind = Faces1To6;
+    Die* previewDie = nullptr;
+    TextureList* planesSheet = nullptr;  // the preview die's faces
     int typeTick = 0, typeFade = 0, typeFadeLength = 0;
     int clearDialogOpen = 0;
     int optionsFade = 0, optionsFadeLength = 50;
     int optionRowsImage = -1, optionCheckImage = -1, optionYesNoImage = -1;
     int yesNoSelection = 0;
+    VolumeMeter* volumeMeter = nullptr;
     int optionsRow = 0;
     Book* book = nullptr;  // the 3D book of the menu screens
     int hiScore = 0;
     int resultBackground = -1;
+    RankingBoard* rankingBoard = nullptr;
+    TextureList* rankingGlyphs = nullptr;
+    TextureList* levelIcons = nullptr;
     int endingPicture = 0;
     int endingText = 0, endingPage = 0;
     int endingPictures[17] = {};

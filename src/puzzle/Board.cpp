@@ -89,6 +89,8 @@ void Board::RemoveDie(int index) {
             }
         }
     }
+    // Nor may the character go on holding it.
+    if (player && player->carriedDie == die) player->carriedDie = nullptr;
     delete die;
     dice[index] = nullptr;
 }

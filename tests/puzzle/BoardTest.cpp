@@ -136,6 +136,15 @@ TEST_F(BoardLogic, AdvanceShiftsRowsSinksTheFirstLiveRowAndRingsTheTiles) {
     EXPECT_EQ(actor.row, 5);
 }
 
+TEST_F(BoardLogic, ADieTheCharacterHoldsIsLetGoWhenItDropsOffTheBoard) {
+    Die* held = Put(3, 0, 2, DieState::Sinking);
+    held->held = 1;
+    actor.carriedDie = held;
+    ASSERT_EQ(board->Advance(), 1);
+    EXPECT_EQ(Cell(3, 0), nullptr);
+    EXPECT_EQ(actor.carriedDie, nullptr);
+}
+
 TEST_F(BoardLogic, RefusedAdvanceEndsTheGameOnlyWhenRowTenHasFallen) {
     board->firstLiveRow = 11;
     board->scrollCounter = board->scrollInterval;

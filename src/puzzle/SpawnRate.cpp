@@ -1,0 +1,83 @@
+#include "puzzle/Board.h"
+
+// Every step is taken to single precision in the order written: the tables of
+// intervals players know come out of exactly this arithmetic.
+
+int Board::CurrentLevel() const { return stageLevel ? *stageLevel : 1; }
+
+int Board::SpawnPercent() {
+    const float level = static_cast<float>(CurrentLevel());
+    float p;
+    switch (difficulty) {
+    case Easy:
+        p = level * 0.04f;
+        p = p * 10.f;
+        p = p + 15.f;
+        break;
+    case Normal:
+        p = level * 0.02f;
+        p = p * 18.f;
+        p = p + 20.f;
+        break;
+    case Hard:
+        p = level * 0.013333334f;
+        p = p * 32.f;
+        p = p + 15.f;
+        break;
+    case Luna:
+        p = level * 0.01f;
+        p = p * 25.f;
+        p = p + 45.f;
+        break;
+    default:
+        return 0;
+    }
+    return static_cast<int>(p);
+}
+
+void Board::RetimeForLevel(int level) {
+    float factor = 0.f;
+    bool counted = false;
+    for (int g = 0; g < BoardColourGroups; ++g) {
+        if (vanishingByGroup[g] == 0) continue;
+        const float t = static_cast<float>(g + 1) * 0.16666667f;
+        const float share = t * 0.2f;
+        factor = factor + (t - share);
+        counted = true;
+    }
+    if (counted) factor = factor + 1.f;
+
+    float x;
+    switch (difficulty) {
+    case Easy:
+        x = static_cast<float>(25 - level) * 0.04f;
+        x = x * 300.f;
+        scrollInterval = 300 + static_cast<int>(x);
+        break;
+    case Hard:
+        x = static_cast<float>(75 - level) / 75.f;
+        x = x * 250.f;
+        scrollInterval = 315 + static_cast<int>(x);
+        break;
+    case Luna:
+        x = static_cast<float>(100 - level) * 0.01f;
+        x = x * 80.f;
+        scrollInterval = 450 + static_cast<int>(x);
+        break;
+    default:
+        x = static_cast<float>(50 - level) / 50.f;
+        x = x * 275.f;
+        scrollInterval = 300 + static_cast<int>(x);
+        break;
+    }
+    if (factor > 0.f) scrollInterval = static_cast<int>(static_cast<float>(scrollInterval) * factor);
+}
+
+void Board::RetimeWithStageLevel() { RetimeForLevel(CurrentLevel()); }
+
+void Board::RetimeKeepFraction() {
+    const float frac =
+        scrollInterval > 0 ? static_cast<float>(scrollCounter) / static_cast<float>(scrollInterval) : 0.f;
+    RetimeWithStageLevel();
+    scrollCounter = static_cast<int>(static_cast<float>(scrollInterval) * frac);
+}

@@ -55,6 +55,8 @@ Board::Board(SoundBank* bank, SoundPlayer* player_, int* stageLevel_, int* stage
     : stage(stage_), stageLevel(stageLevel_), stageMaxChain(stageMaxChain_), soundBank(bank), soundPlayer(player_) {}
 
 Board::~Board() {
+    // The stage deletes the character first; the board must not reach it now.
+    player = nullptr;
     SafeDelete(effects);
     SafeDelete(glowModel);
     DeleteTextureList(glowTextures);

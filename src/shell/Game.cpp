@@ -15,6 +15,7 @@
 #include "platform/InputTypes.h"
 #include "platform/Window.h"
 #include "puzzle/Die.h"
+#include "puzzle/GameStage.h"
 #include "puzzle/Random.h"
 #include "resources/ArchivePassword.h"
 #include "resources/SafeDelete.h"
@@ -76,7 +77,7 @@ void Game::Release() {
     DeleteTextureList(rankingGlyphs);
     DeleteTextureList(levelIcons);
     SafeDelete(cursorSound);
-    // Then: stage.
+    SafeDelete(stage);
     DeleteTextureList(blackSheet);
     SafeDelete(book);
     DeleteTextureList(turnPageSheet0);

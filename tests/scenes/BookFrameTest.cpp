@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "SceneFixture.h"
+#include "common/SceneFixture.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "platform/GraphicsDevice.h"

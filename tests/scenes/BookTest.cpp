@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "SceneFixture.h"
+#include "common/SceneFixture.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
 #include "graphics/Mesh.h"

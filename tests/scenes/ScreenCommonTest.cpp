@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "SceneFixture.h"
+#include "common/SceneFixture.h"
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
 #include "graphics/TextureBank.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "SceneFixture.h"
+#include "common/SceneFixture.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "platform/GraphicsDevice.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "SceneFixture.h"
+#include "common/SceneFixture.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
 #include "graphics/TextureList.h"

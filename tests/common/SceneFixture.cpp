@@ -1,4 +1,4 @@
-#include "SceneFixture.h"
+#include "common/SceneFixture.h"
 
 #include <cstring>
 

@@ -1,0 +1,318 @@
+#include "puzzle/GameStage.h"
+
+#include <climits>
+#include <new>
+
+#include "audio/SoundBank.h"
+#include "audio/SoundBuffer.h"
+#include "graphics/GlyphTextures.h"
+#include "graphics/Renderer.h"
+#include "graphics/TextureList.h"
+#include "graphics/TextureLoading.h"
+#include "platform/GraphicsDevice.h"
+#include "platform/MatrixStack.h"
+#include "puzzle/Board.h"
+#include "puzzle/DigitDisplay.h"
+#include "puzzle/Die.h"
+#include "puzzle/MeterGauge.h"
+#include "puzzle/PlayerActor.h"
+#include "puzzle/TimeDisplay.h"
+#include "resources/SafeDelete.h"
+
+const int ScoreThresholds[101] = {
+    0,     15,    30,    60,    100,   150,   200,   250,   300,   350,         //
+    400,   475,   540,   640,   780,   850,   1000,  1150,  1300,  1450,        //
+    1600,  1800,  2000,  2400,  3000,  3100,  3200,  3400,  3600,  3800,        //
+    4000,  4200,  4400,  4600,  4900,  5200,  5500,  5800,  6100,  6400,        //
+    6700,  7000,  7300,  7600,  7900,  8200,  8500,  8800,  9300,  10000,       //
+    10200, 10400, 10600, 10800, 11000, 11300, 11600, 11900, 11200, 11500,       //
+    12000, 12500, 13000, 13500, 14000, 14500, 15000, 15500, 16000, 16500,       //
+    17000, 18000, 19000, 20000, 22222, 24000, 24500, 25000, 25500, 26000,       //
+    27000, 28000, 29000, 30000, 31000, 32000, 33000, 34000, 35000, 36000,       //
+    37000, 38000, 40000, 42000, 44000, 46000, 48000, 50000, 52500, 55555,       //
+    INT_MAX};
+
+namespace {
+
+constexpr plat::Colour kWhite = 0xFFFFFFFFu;
+constexpr plat::Colour kRed = 0xFFFF0000u;
+
+// Where the field is looked at from, by camera index.
+constexpr float kCameraOffsets[2][3] = {{0.f, 0.f, 0.f}, {-7.f, 0.f, 10.f}};
+
+void QueuePicture(Renderer* renderer, const TextureList* picture, int cell, float x, float y, plat::Colour colour) {
+    if (!picture) return;
+    plat::Texture* t = picture->GetAt(cell);
+    if (t) renderer->QueueSprite(t, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, x, y, colour, 0);
+}
+
+void Remeasure(DigitDisplay* d, int value) {
+    d->value = value;
+    d->width = d->MeasureWidth();
+    d->height = d->MeasureHeight();
+}
+
+DigitDisplay* MakeNumber(Renderer* renderer, const plat::FontRequest& font, int digits, int y) {
+    DigitDisplay* d = new DigitDisplay(renderer);
+    d->CreateGlyphs("0123456789", kWhite, &font);
+    d->Configure(digits, 700, y, 0, AlignRight, 0, 0);
+    return d;
+}
+
+void SetViewport(plat::GraphicsDevice* device, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+    const plat::Viewport vp{x, y, w, h, 0.f, 1.f};
+    device->SetViewport(&vp);
+}
+
+}  // namespace
+
+int GoalLevelFor(Difficulty difficulty) {
+    switch (difficulty) {
+        case Easy: return 25;
+        case Normal: return 50;
+        case Hard: return 75;
+        case Luna: return 100;
+    }
+    return 50;
+}
+
+void OnGroupVanished(GameStage* stage, int chain, int count, int value) {
+    if (stage) stage->AddScore(chain * count * value);
+}
+
+GameStage::GameStage() = default;
+
+GameStage::~GameStage() {
+    DeleteTextureList(background);
+    DeleteTextureList(heldFrame);
+    DeleteTextureList(emptyFrame);
+    DeleteTextureList(pauseImage);
+    DeleteTextureList(levelNames);
+    SafeDelete(meter);
+    SafeDelete(player);
+    SafeDelete(board);
+    SafeDelete(timeDisplay);
+    SafeDelete(levelDisplay);
+    SafeDelete(scoreDisplay);
+    SafeDelete(hiScoreDisplay);
+    SafeDelete(chainDisplay);
+    // The two step-down sounds are the drop's and the climb's buffers.
+    stepDownFrame2Sound = nullptr;
+    stepDownFrame3Sound = nullptr;
+    FreeSound(&rollSound);
+    FreeSound(&vanishSound);
+    FreeSound(&dropFrame1Sound);
+    FreeSound(&climbFrame2Sound);
+    FreeSound(&climbFrame3Sound);
+    FreeSound(&recoverSound);
+    FreeSound(&sinkSound);
+    FreeSound(&grabSound);
+    FreeSound(&releaseSound);
+}
+
+void GameStage::FreeSound(SoundBuffer** slot) {
+    if (!slot || !*slot) return;
+    (*slot)->Release();
+    SafeDelete(*slot);
+}
+
+TextureList* GameStage::LoadImage(const char* name, Directory* files) {
+    TextureList* picture = nullptr;
+    LoadTextureCellsFromSource(&picture, files, name, 0, 0, 0);
+    return picture;
+}
+
+void GameStage::LoadImages(Directory* files) {
+    background = LoadImage("data/img/bg.png", files);
+    heldFrame = LoadImage("data/img/sel_cursor.png", files);
+    emptyFrame = LoadImage("data/img/no_sel_cursor.png", files);
+}
+
+SoundBuffer* GameStage::LoadSound(const char* name, Directory* files) {
+    SoundBuffer* sound = nullptr;
+    if (!soundBank || !soundBank->CreateSoundFromSource(&sound, files, name, SoundBuffer::EffectFlags)) return nullptr;
+    sound->SetVolumePercent(static_cast<uint8_t>(volume < 0 ? 0 : volume > 100 ? 100 : volume));
+    return sound;
+}
+
+void GameStage::LoadSounds(Directory* files) {
+    dropFrame1Sound = LoadSound("data/se/c00d0.ogg", files);
+    stepDownFrame3Sound = dropFrame1Sound;
+    sinkSound = LoadSound("data/se/c00o0.ogg", files);
+    rollSound = LoadSound("data/se/d00r0.ogg", files);
+    vanishSound = LoadSound("data/se/d00v0.ogg", files);
+    climbFrame2Sound = LoadSound("data/se/c00c2.ogg", files);
+    stepDownFrame2Sound = climbFrame2Sound;
+    climbFrame3Sound = LoadSound("data/se/c00c3.ogg", files);
+    recoverSound = LoadSound("data/se/s00r0.ogg", files);
+    grabSound = LoadSound("data/se/d00s0.ogg", files);
+    releaseSound = LoadSound("data/se/d00s1.ogg", files);
+}
+
+int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer* sounds, int cameraIndex_,
+                    Renderer* renderer_, TextureBank* textures, Directory* files, int /*noPlayer*/,
+                    Difficulty difficulty_, GameMode mode_, DieKind kind) {
+    device = device_;
+    soundBank = bank;
+    renderer = renderer_;
+    textureBank = textures;
+    difficulty = difficulty_;
+    dieKind = kind;
+    mode = mode_;
+    goalLevel = GoalLevelFor(difficulty);
+    if (!renderer) return 0;
+
+    LoadImages(files);
+    LoadSounds(files);
+
+    const plat::FontRequest font = GameFont(36);
+    hiScoreDisplay = MakeNumber(renderer, font, 7, 70);
+    scoreDisplay = MakeNumber(renderer, font, 7, 150);
+    chainDisplay = MakeNumber(renderer, font, 3, 315);
+    levelDisplay = MakeNumber(renderer, font, 3, 230);
+    timeDisplay = new TimeDisplay(renderer);
+    timeDisplay->CreateGlyphs("0123456789:.", kWhite, &font);
+    timeDisplay->Configure(700, 400, 1, 1, HoursMinutesSeconds, 0);
+
+    // Only the two rows of the offset table exist.
+    cameraIndex = cameraIndex_ == 1 ? 1 : 0;
+
+    board = new Board(bank, sounds, &level, &maxChain, this);
+    board->rollSound = rollSound;
+    board->vanishSound = vanishSound;
+    board->recoverSound = recoverSound;
+    board->sinkSound = sinkSound;
+
+    player = new PlayerActor();
+    player->SetDropFrame1Sound(dropFrame1Sound);
+    player->SetStepDownFrame2Sound(stepDownFrame2Sound);
+    player->SetStepDownFrame3Sound(stepDownFrame3Sound);
+    player->SetClimbFrame2Sound(climbFrame2Sound);
+    player->SetClimbFrame3Sound(climbFrame3Sound);
+    player->SetFallFrame0Sound(sinkSound);
+    player->SetGrabSound(grabSound);
+    player->SetReleaseSound(releaseSound);
+
+    if (!board->Load(renderer->device, textures, files)) return 0;
+    if (!player->Load(bank, sounds, renderer->device, textures, files)) return 0;
+    player->Init(board, 12, 25, 25, 12, 12, 100, 100, 50);
+    board->Start(player, 10, difficulty, dieKind);
+    board->scoreCallback = OnGroupVanished;
+
+    meter = new MeterGauge();
+    if (!meter->Load(device, renderer, textures, files, "data/img/meter_flame.png", "data/img/meter.png")) return 0;
+    meter->barX = 527.f;
+    meter->barY = 522.f;
+    meter->frameX = 525.f;
+    meter->frameY = 520.f;
+    meter->maximum = 100;
+    meter->value = 100;
+    meter->warning = 0;
+
+    pauseImage = LoadImage("data/img/game_pause.png", files);
+    if (!pauseImage) return 0;
+    LoadTextureCellsFromSource(&levelNames, files, "data/img/lv_name.png", 64, 64, 4);
+    if (!levelNames) return 0;
+
+    SetLevel(1);
+    return 1;
+}
+
+int GameStage::Score() const { return scoreDisplay ? scoreDisplay->value : 0; }
+
+void GameStage::SetLevel(int newLevel) {
+    if (newLevel != 0) level = newLevel;
+    if (board) board->RetimeForLevel(level);
+}
+
+void GameStage::UpdateLevel() {
+    if (level < goalLevel) {
+        // Entry 100 stops the climb even for a score at the limit.
+        while (level < 100 && Score() >= ScoreThresholds[level]) ++level;
+    }
+    if (levelDisplay) Remeasure(levelDisplay, level);
+}
+
+void GameStage::AddScore(int points) {
+    if (!scoreDisplay) return;
+    // The score only grows and never wraps.
+    const long long sum = static_cast<long long>(scoreDisplay->value) + points;
+    Remeasure(scoreDisplay, sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum));
+    if (hiScoreDisplay && hiScoreDisplay->value <= scoreDisplay->value) Remeasure(hiScoreDisplay, scoreDisplay->value);
+}
+
+GameStageResult GameStage::Update(Direction dir, int action, int pause, int yaw) {
+    if (pause) paused = !paused;
+    if (paused) return Continue;
+    // Init stopped before the game could be played.
+    if (!board || !player || !scoreDisplay) return Continue;
+
+    player->HandleInput(dir, action, pause, yaw);
+    player->Update();
+    if (timeDisplay) timeDisplay->value += 20;
+    GameStageResult result = Continue;
+    if (board->Update() == 1 && board->gameOver) result = GameOver;
+    UpdateLevel();
+    if (mode == Goal && levelDisplay && levelDisplay->value >= goalLevel) result = GoalReached;
+    return result;
+}
+
+void GameStage::DrawHud() {
+    if (!renderer) return;
+    QueuePicture(renderer, background, 0, 0.f, 0.f, kWhite);
+    QueuePicture(renderer, heldFrame, 0, 232.f, 50.f, kWhite);
+    if (!player || !player->carriedDie) QueuePicture(renderer, emptyFrame, 0, 232.f, 50.f, kWhite);
+
+    if (meter && board) {
+        const int live = board->rows - board->firstLiveRow;
+        const int n = board->penaltyCount;
+        int fill = live >= 1 ? live * 20 : 0;
+        float warning = 0.f;
+        if (n != 0) {
+            fill -= n * 20;
+            if (fill <= 0) fill = 0;
+            if (!board->gameOver) {
+                // An interval of 0 has no time run out yet.
+                float r = board->penaltyInterval != 0
+                              ? static_cast<float>(board->penaltyTimer) / static_cast<float>(board->penaltyInterval) * 20.f
+                              : 0.f;
+                if (r < 0.f) r = 0.f;
+                warning = static_cast<float>(n * 20) - r;
+            }
+        }
+        meter->maximum = 220;
+        meter->value = fill;
+        meter->warning = static_cast<int>(warning);
+        meter->Draw();
+    }
+
+    if (hiScoreDisplay && scoreDisplay)
+        hiScoreDisplay->Draw(hiScoreDisplay->value == scoreDisplay->value ? kRed : kWhite);
+    if (scoreDisplay) scoreDisplay->Draw(kWhite);
+    if (chainDisplay) {
+        Remeasure(chainDisplay, maxChain);
+        chainDisplay->Draw(kWhite);
+    }
+    if (levelDisplay) {
+        Remeasure(levelDisplay, level);
+        levelDisplay->Draw(level < goalLevel ? kWhite : kRed);
+    }
+    if (timeDisplay) timeDisplay->Draw();
+    if (paused) QueuePicture(renderer, pauseImage, 0, 0.f, 0.f, kWhite);
+    QueuePicture(renderer, levelNames, difficulty, 685.f, 30.f, kWhite);
+}
+
+void GameStage::DrawField(plat::MatrixStack* stack, const plat::Vector3* eye, int yaw) {
+    if (!renderer || !renderer->device || !stack || !board) return;
+    renderer->SetProjection(530.f / 600.f);
+    SetViewport(renderer->device, 30, 0, 530, 600);
+    const float* offset = kCameraOffsets[cameraIndex];
+    stack->Translate(offset[0], offset[1], offset[2]);
+    board->Draw(renderer, stack, eye, yaw);
+    if (player && player->carriedDie) {
+        renderer->SetProjection(1.f);
+        SetViewport(renderer->device, 232, 50, 96, 96);
+        stack->Scale(7.5f, 7.5f, 7.5f);
+        player->carriedDie->DrawOpaque(stack->GetTop());
+    }
+}

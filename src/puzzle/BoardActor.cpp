@@ -245,6 +245,32 @@ void BoardActor::StartClimb(Direction /*d*/) {
     state = ActorState::Climb;
 }
 
+bool BoardActor::LetGoOfCarriedDie(int action) {
+    if (carriedDie->state == DieState::Vanishing) {
+        carriedDie->held = 0;
+        carriedDie = nullptr;
+        return true;
+    }
+    if (!action) return false;
+    carriedDie->held = 0;
+    SetCarriedDie(nullptr);
+    return true;
+}
+
+bool BoardActor::StartCarriedRoll(Direction d) {
+    if (!IsPadDirection(d)) return false;
+    const DieState roll = RollFor(d);
+    // Every roll asked for decides afresh whether it crushes.
+    crushing = 0;
+    const RollCheck r = board->CanRoll(column, row, roll);
+    if (r == RollCheck::Crush)
+        crushing = 1;
+    else if (r != RollCheck::Free)
+        return false;
+    carriedDie->SetRollDuration(rideDuration);
+    return carriedDie->StartRoll(roll);
+}
+
 void BoardActor::HandleInputOnDie(Direction d, int action) {
     if (IsSunken(column, row)) {
         velocity.y = -0.09f;
@@ -260,26 +286,7 @@ void BoardActor::HandleInputOnDie(Direction d, int action) {
         return;
     }
     if (carriedDie) {
-        if (carriedDie->state == DieState::Vanishing) {
-            carriedDie->held = 0;
-            carriedDie = nullptr;
-            return;
-        }
-        if (action) {
-            carriedDie->held = 0;
-            SetCarriedDie(nullptr);
-            return;
-        }
-        if (!IsPadDirection(d)) return;
-        const DieState roll = RollFor(d);
-        crushing = 0;
-        const RollCheck r = board->CanRoll(column, row, roll);
-        if (r == RollCheck::Crush)
-            crushing = 1;
-        else if (r != RollCheck::Free)
-            return;
-        carriedDie->SetRollDuration(rideDuration);
-        if (!carriedDie->StartRoll(roll)) return;
+        if (LetGoOfCarriedDie(action) || !StartCarriedRoll(d)) return;
         int dc = 0, dr = 0;
         DirStep(d, &dc, &dr);
         const float speed = 1.f / static_cast<float>(rideDuration);

@@ -167,33 +167,7 @@ void PlayerActor::HandleInputOnDie(Direction d, int action) {
         return;
     }
     if (carriedDie) {
-        if (carriedDie->state == DieState::Vanishing) {
-            carriedDie->held = 0;
-            carriedDie = nullptr;
-            return;
-        }
-        if (action) {
-            carriedDie->held = 0;
-            SetCarriedDie(nullptr);
-            return;
-        }
-        DieState roll;
-        switch (d) {
-            case DirUp: roll = DieState::RollUp; break;
-            case DirRight: roll = DieState::RollRight; break;
-            case DirDown: roll = DieState::RollDown; break;
-            case DirLeft: roll = DieState::RollLeft; break;
-            default: return;
-        }
-        // Every roll asked for decides afresh whether it crushes.
-        crushing = 0;
-        const RollCheck check = board->CanRoll(column, row, roll);
-        if (check == RollCheck::Crush)
-            crushing = 1;
-        else if (check != RollCheck::Free)
-            return;
-        carriedDie->SetRollDuration(rideDuration);
-        if (!carriedDie->StartRoll(roll)) return;
+        if (LetGoOfCarriedDie(action) || !StartCarriedRoll(d)) return;
         state = ActorState::Ride;
         facing = static_cast<uint8_t>(d);
         SetState(ActorState::Ride, 0);

@@ -34,8 +34,7 @@ bool PackFiles::LoadFile(const char* name, FileBuffer* out) {
     return pack_->LoadFile(name, out);
 }
 
-void SceneTest::SetUp() {
-    ASSERT_TRUE(files.Opened()) << "data/mvk.dat is missing beside the test program; build the asset pack first";
+void RendererFixture::SetUp() {
     ASSERT_TRUE(SharedTestWindow());
     system = plat::GraphicsSystem::Create();
     ASSERT_TRUE(system);
@@ -44,6 +43,21 @@ void SceneTest::SetUp() {
     ASSERT_TRUE(renderer->SetupStates());
     device = renderer->device;
     bank = std::make_unique<TextureBank>(device);
+}
+
+void RendererFixture::TearDown() {
+    bank.reset();
+    // The bank leaves its device as textureDevice; later tests must not make textures on it.
+    textureDevice = nullptr;
+    renderer.reset();
+    if (system) system->Release();
+    system = nullptr;
+}
+
+void SceneTest::SetUp() {
+    ASSERT_TRUE(files.Opened()) << "data/mvk.dat is missing beside the test program; build the asset pack first";
+    RendererFixture::SetUp();
+    if (HasFatalFailure()) return;
     player = std::make_unique<SoundPlayer>();
     ASSERT_EQ(player->CreateOn(plat::SoundDevice::CreateOffline(), nullptr, SoundPlayer::PriorityLevel), 0);
     sounds = std::make_unique<SoundBank>(player->Device());
@@ -52,10 +66,5 @@ void SceneTest::SetUp() {
 void SceneTest::TearDown() {
     sounds.reset();
     player.reset();
-    bank.reset();
-    // The bank leaves its device as textureDevice; later tests must not make textures on it.
-    textureDevice = nullptr;
-    renderer.reset();
-    if (system) system->Release();
-    system = nullptr;
+    RendererFixture::TearDown();
 }

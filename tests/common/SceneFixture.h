@@ -36,9 +36,8 @@ private:
 };
 
 // The game's renderer and device on the shared hidden window, with the
-// texture bank (which every texture is made through), an offline sound
-// player and a sound bank on it, and the built pack as the file source.
-class SceneTest : public ::testing::Test {
+// texture bank that every texture is made through.
+class RendererFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -47,6 +46,15 @@ protected:
     std::unique_ptr<Renderer> renderer;
     plat::GraphicsDevice* device = nullptr;  // the renderer's
     std::unique_ptr<TextureBank> bank;
+};
+
+// As RendererFixture, with an offline sound player and a sound bank on it,
+// and the built pack as the file source.
+class SceneTest : public RendererFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
     std::unique_ptr<SoundPlayer> player;
     std::unique_ptr<SoundBank> sounds;
     PackFiles files;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/SceneFixture.h"
 #include "common/TestDevice.h"
 #include "graphics/Model.h"
 #include "graphics/Renderer.h"
@@ -44,17 +45,11 @@ uint32_t OverClear(uint32_t texel) {
 
 // The player drawn from the built asset pack as the board draws it: a
 // camera-facing sprite, alpha blended.
-class ActorDraw : public ::testing::Test {
+class ActorDraw : public RendererFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SharedTestWindow());
-        system = plat::GraphicsSystem::Create();
-        ASSERT_TRUE(system);
-        renderer = std::make_unique<Renderer>();
-        ASSERT_TRUE(renderer->CreateDevice(system, SharedTestWindow()));
-        ASSERT_TRUE(renderer->SetupStates());
-        device = renderer->device;
-        bank = std::make_unique<TextureBank>(device);
+        RendererFixture::SetUp();
+        if (HasFatalFailure()) return;
         pack = std::make_unique<ZipArchive>(ArchivePassword().c_str());
         ASSERT_TRUE(pack->AddArchive("data/mvk.dat")) << "the build makes data/mvk.dat beside the tests";
         ASSERT_EQ(actor.Load(nullptr, nullptr, device, bank.get(), pack.get()), 1);
@@ -66,10 +61,7 @@ protected:
         if (stack) stack->Release();
         SafeDelete(actor.model);  // its textures go before the device
         pack.reset();
-        bank.reset();
-        textureDevice = nullptr;
-        renderer.reset();
-        if (system) system->Release();
+        RendererFixture::TearDown();
     }
 
     // Draws one frame seen from eye towards the board's centre.
@@ -126,10 +118,6 @@ protected:
         return best;
     }
 
-    plat::GraphicsSystem* system = nullptr;
-    std::unique_ptr<Renderer> renderer;
-    plat::GraphicsDevice* device = nullptr;
-    std::unique_ptr<TextureBank> bank;
     std::unique_ptr<ZipArchive> pack;
     plat::MatrixStack* stack = nullptr;
     plat::Matrix view{}, projection{};

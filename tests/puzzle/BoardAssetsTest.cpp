@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/SceneFixture.h"
 #include "BoardFixture.h"
 #include "common/TestDevice.h"
 #include "graphics/Mesh.h"
@@ -49,17 +50,11 @@ const char* const ShortBox =
     " 2;\n 3;0,1,2;, 3;0,2,3;;\n"
     " MeshMaterialList {\n 3;\n 2;\n 0,\n 1;\n {A}\n {B}\n {C}\n }\n}\n";
 
-class BoardAssets : public ::testing::Test {
+class BoardAssets : public RendererFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SharedTestWindow());
-        system = plat::GraphicsSystem::Create();
-        ASSERT_TRUE(system);
-        renderer = std::make_unique<Renderer>();
-        ASSERT_TRUE(renderer->CreateDevice(system, SharedTestWindow()));
-        ASSERT_TRUE(renderer->SetupStates());
-        device = renderer->device;
-        bank = std::make_unique<TextureBank>(device);
+        RendererFixture::SetUp();
+        if (HasFatalFailure()) return;
 
         // The pack the build makes beside the binaries.
         ZipArchive pack(ArchivePassword().c_str());
@@ -73,19 +68,11 @@ protected:
 
     void TearDown() override {
         board.reset();
-        bank.reset();
-        // The bank leaves its device as textureDevice; later tests must not make textures on it.
-        textureDevice = nullptr;
-        renderer.reset();
-        if (system) system->Release();
+        RendererFixture::TearDown();
     }
 
     void MakeBoard() { board = std::make_unique<Board>(nullptr, nullptr, &level, &maxChain, nullptr); }
 
-    plat::GraphicsSystem* system = nullptr;
-    std::unique_ptr<Renderer> renderer;
-    plat::GraphicsDevice* device = nullptr;
-    std::unique_ptr<TextureBank> bank;
     MemorySource source;
     int level = 1, maxChain = 0;
     BoardActor actor;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SceneFixture.h"
 #include "common/TestDevice.h"
 #include "graphics/GlyphTextures.h"
 #include "graphics/Renderer.h"
@@ -72,25 +73,11 @@ std::string PackMember(const char* name) {
 }
 
 // A renderer on the test window, with a bank so that textures can be made.
-class HudTest : public ::testing::Test {
+class HudTest : public RendererFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(SharedTestWindow());
-        system = plat::GraphicsSystem::Create();
-        ASSERT_TRUE(system);
-        renderer = std::make_unique<Renderer>();
-        ASSERT_TRUE(renderer->CreateDevice(system, SharedTestWindow()));
-        ASSERT_TRUE(renderer->SetupStates());
-        device = renderer->device;
-        bank = std::make_unique<TextureBank>(device);
-    }
     void TearDown() override {
         for (TextureList*& s : sheets_) DeleteTextureList(s);
-        bank.reset();
-        // The bank leaves its device as textureDevice; later tests must not make textures on it.
-        textureDevice = nullptr;
-        renderer.reset();
-        if (system) system->Release();
+        RendererFixture::TearDown();
     }
 
     plat::Texture* Solid(uint32_t w, uint32_t h, plat::Colour colour) {
@@ -131,10 +118,6 @@ protected:
         return out;
     }
 
-    plat::GraphicsSystem* system = nullptr;
-    std::unique_ptr<Renderer> renderer;
-    plat::GraphicsDevice* device = nullptr;  // the renderer's
-    std::unique_ptr<TextureBank> bank;
 
 private:
     std::vector<TextureList*> sheets_;

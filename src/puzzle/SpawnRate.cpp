@@ -6,32 +6,17 @@
 int Board::CurrentLevel() const { return stageLevel ? *stageLevel : 1; }
 
 int Board::SpawnPercent() {
-    const float level = static_cast<float>(CurrentLevel());
-    float p;
-    switch (difficulty) {
-    case Easy:
-        p = level * 0.04f;
-        p = p * 10.f;
-        p = p + 15.f;
-        break;
-    case Normal:
-        p = level * 0.02f;
-        p = p * 18.f;
-        p = p + 20.f;
-        break;
-    case Hard:
-        p = level * 0.013333334f;
-        p = p * 32.f;
-        p = p + 15.f;
-        break;
-    case Luna:
-        p = level * 0.01f;
-        p = p * 25.f;
-        p = p + 45.f;
-        break;
-    default:
-        return 0;
-    }
+    // Per difficulty: level × perLevel, then × scale, then + offset, in that order.
+    struct Rate {
+        float perLevel, scale, offset;
+    };
+    static constexpr Rate kRates[] = {
+        {0.04f, 10.f, 15.f}, {0.02f, 18.f, 20.f}, {0.013333334f, 32.f, 15.f}, {0.01f, 25.f, 45.f}};
+    if (difficulty < Easy || difficulty > Luna) return 0;
+    const Rate& rate = kRates[difficulty];
+    float p = static_cast<float>(CurrentLevel()) * rate.perLevel;
+    p = p * rate.scale;
+    p = p + rate.offset;
     return static_cast<int>(p);
 }
 

@@ -9,11 +9,6 @@
     void Game::Draw##Name() {}                \
     void Game::Render##Name##3D() {}
 
-#define PENDING_TRANSITION(Name)             \
-    bool Game::Run##Name() { return true; }  \
-    void Game::Draw##Name() {}               \
-    void Game::Render##Name##3D() {}
-
 PENDING_SCREEN(Info)
 PENDING_SCREEN(Title)
 PENDING_SCREEN(Menu)
@@ -27,7 +22,3 @@ PENDING_SCREEN(EndingEasy)
 PENDING_SCREEN(EndingNormal)
 PENDING_SCREEN(EndingHard)
 PENDING_SCREEN(EndingLuna)
-PENDING_TRANSITION(PageTurn)
-PENDING_TRANSITION(BookMove)
-PENDING_TRANSITION(ZoomIn)
-PENDING_TRANSITION(Fade)

@@ -78,6 +78,7 @@ void Game::Release() {
     DeleteTextureList(levelIcons);
     SafeDelete(cursorSound);
     SafeDelete(stage);
+    SafeDelete(bgmMusic);
     DeleteTextureList(blackSheet);
     SafeDelete(book);
     DeleteTextureList(turnPageSheet0);

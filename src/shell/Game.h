@@ -128,6 +128,7 @@ public:
     Directory* looseFiles = nullptr;  // the program's folder: only the loose music
     int bgmIndex = -1;
     int bgmPlayId = 0;
+    SoundBuffer* bgmMusic = nullptr;  // the duplicate the music plays from; ours, freed by the next game
     float viewDirection[3] = {0.f, 0.f, -1.f};
     float lookAt[3] = {0.f, 0.f, 0.f};
     int cameraYaw = 325;

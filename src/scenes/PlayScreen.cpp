@@ -1,0 +1,202 @@
+#include "scenes/PlayScreen.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "audio/SoundBank.h"
+#include "audio/SoundBuffer.h"
+#include "audio/SoundPlayer.h"
+#include "graphics/Model.h"
+#include "graphics/Renderer.h"
+#include "platform/GraphicsDevice.h"
+#include "platform/MatrixMath.h"
+#include "platform/MatrixStack.h"
+#include "puzzle/DigitDisplay.h"
+#include "puzzle/GameStage.h"
+#include "resources/Directory.h"
+#include "resources/FileBuffer.h"
+#include "resources/SafeDelete.h"
+#include "resources/ZipArchive.h"
+#include "scenes/Book.h"
+#include "shell/Game.h"
+
+// The game screen: the puzzle on the field, its side panel, its music and the
+// camera the mouse turns.
+
+namespace {
+
+constexpr float QuarterPi = 0.785398163f;
+constexpr float DegreesToRadians = 0.017453289f;
+constexpr int MusicFadeTicks = 25;
+constexpr plat::Colour PlayClearColour = 0xFF000010;
+
+plat::Light PlayLight() {
+    plat::Light light{};
+    light.type = plat::LightDirectional;
+    light.diffuse = {1.f, 1.f, 1.f, 1.f};
+    light.specular = {0.6f, 0.6f, 0.6f, 0.6f};
+    light.ambient = {0.f, 0.f, 0.f, 0.f};
+    const plat::Vector3 down{0.f, -0.4f, 0.f};
+    plat::Vec3Normalize(&light.direction, &down);
+    return light;
+}
+
+void ClearDepth(plat::GraphicsDevice* device) { device->Clear(0, nullptr, plat::ClearZBuffer, 0, 1.f, 0); }
+
+void SetMenuView(plat::GraphicsDevice* device, const float eyePoint[3]) {
+    const plat::Vector3 eye{eyePoint[0], eyePoint[1], eyePoint[2]};
+    const plat::Vector3 origin{0.f, 0.f, 0.f};
+    const plat::Vector3 up{0.f, 1.f, 0.f};
+    plat::Matrix view;
+    plat::MatrixLookAtLH(&view, &eye, &origin, &up);
+    device->SetTransform(plat::TransformType::View, &view);
+}
+
+// The loose music, ogg first; -1 when there is none or it cannot be played.
+int LoadMusic(Directory* files, SoundBank* bank) {
+    if (!files || !bank) return -1;
+    FileBuffer data;
+    const char* name = "./data/bgm.ogg";
+    if (!files->LoadFile(name, &data)) {
+        name = "./data/bgm.wav";
+        if (!files->LoadFile(name, &data)) return -1;
+    }
+    const int index = data.Size() > UINT32_MAX ? -1
+                                               : bank->AddFromMemory(bank->Count(), data.Data(),
+                                                                     static_cast<uint32_t>(data.Size()),
+                                                                     SoundBuffer::EffectFlags);
+    if (index < 0) std::fprintf(stderr, "Velkaris: %s cannot be played; the game goes on without music\n", name);
+    return index;
+}
+
+}  // namespace
+
+Direction PadDirection(const InputState& pad) {
+    if (pad.x >= 500) return DirRight;
+    if (pad.x <= -500) return DirLeft;
+    if (pad.y <= -500) return DirUp;
+    if (pad.y >= 500) return DirDown;
+    return DirNone;
+}
+
+bool Game::LoadPlay() {
+    if (renderer) {
+        const plat::Light light = PlayLight();
+        renderer->SetLight(&light);
+    }
+    SafeDelete(stage);
+    // The last game's music faded out long before another game can start.
+    SafeDelete(bgmMusic);
+    stage = new GameStage();
+    stage->volume = volume;
+    stage->Init(device, soundBank, soundPlayer, 0, renderer, textureBank, archive, 0, difficulty, mode, dieKind);
+    if (DigitDisplay* best = stage->hiScoreDisplay) {
+        best->value = hiScore;
+        best->width = best->MeasureWidth();
+        best->height = best->MeasureHeight();
+    }
+    recordsViewOnly = 0;
+    if (renderer) renderer->clearColour = PlayClearColour;
+    viewDirection[0] = 0.f;
+    viewDirection[1] = 0.f;
+    viewDirection[2] = -1.f;
+    bgmIndex = LoadMusic(looseFiles, soundBank);
+    bgmPlayId = 0;
+    LockSceneBanks();
+    return true;
+}
+
+bool Game::RunPlay() {
+    const InputState& pad = Pad();
+    const Direction direction = PadDirection(pad);
+    const int action = PressedThisTick(pad.button[0]);
+    const int pause = PressedThisTick(pad.button[1]);
+    const GameStageResult result = stage ? stage->Update(direction, action, pause, cameraYaw) : Continue;
+
+    bool going = true;
+    if (result == GameOver || result == GoalReached) {
+        if (book) book->animation = 0;
+        StartPageTurn(result == GoalReached && mode == Goal ? EndingEasyLoad : ResultLoad);
+        going = false;
+    }
+
+    // Started on the first tick, and tried again on the next while no duplicate could be played.
+    if (bgmIndex != -1 && bgmPlayId == 0 && soundBank && soundPlayer) {
+        bgmMusic = soundBank->Duplicate(bgmIndex);
+        bgmPlayId = soundPlayer->Play(bgmMusic, true, MusicFadeTicks);
+        if (bgmPlayId == 0) SafeDelete(bgmMusic);
+    }
+    if (soundPlayer) soundPlayer->Update();
+    return going;
+}
+
+void Game::LeavePlay() {
+    // The music fades out during the page turn; its duplicate goes with the next game.
+    if (bgmPlayId != 0 && soundPlayer) soundPlayer->StopFade(bgmPlayId, MusicFadeTicks);
+    ClearSceneBanks();
+}
+
+void Game::DrawPlay() {
+    if (stage) stage->DrawHud();
+}
+
+void Game::RenderPlay3D() {
+    if (!device || !renderer) return;
+    // On the way in and out of a game the table and the book are still in view.
+    const bool withMenu = previousScene != targetScene;
+    if (withMenu) {
+        if (menuBoard) {
+            plat::Matrix tilt, scale, world;
+            plat::MatrixRotationX(&tilt, QuarterPi);
+            plat::MatrixScaling(&scale, 20.f, 1.f, 20.f);
+            plat::MatrixMultiply(&world, &tilt, &scale);
+            menuBoard->Draw(device, &world, 0);
+        }
+        ClearDepth(device);
+    }
+
+    plat::Viewport saved{};
+    device->GetViewport(&saved);
+    plat::MatrixStack* stack = nullptr;
+    plat::MatrixStack::Create(0, &stack);
+    device->SetRenderState(plat::RenderState::SpecularEnable, 0);
+    renderer->SetBlendMode(Alpha);
+
+    plat::Matrix offset;
+    plat::MatrixTranslation(&offset, cameraDistance * viewDirection[0], cameraDistance * viewDirection[1],
+                            cameraDistance * viewDirection[2]);
+    ClearDepth(device);
+
+    // Pitch first, then yaw; the round trip through a quaternion keeps the rotation orthonormal.
+    plat::Matrix pitch, yaw, turn;
+    plat::MatrixRotationX(&pitch, static_cast<float>(cameraPitch) * DegreesToRadians);
+    plat::MatrixRotationY(&yaw, static_cast<float>(cameraYaw) * DegreesToRadians);
+    plat::MatrixMultiply(&turn, &pitch, &yaw);
+    plat::Quaternion q;
+    plat::QuaternionRotationMatrix(&q, &turn);
+    plat::MatrixRotationQuaternion(&turn, &q);
+
+    plat::Matrix placed;
+    plat::MatrixMultiply(&placed, &offset, &turn);
+    const plat::Vector3 eye{placed.m[3][0], placed.m[3][1], placed.m[3][2]};
+    const plat::Vector3 at{lookAt[0], lookAt[1], lookAt[2]};
+    const plat::Vector3 up{0.f, 1.f, 0.f};
+    plat::Matrix view;
+    plat::MatrixLookAtLH(&view, &eye, &at, &up);
+    device->SetTransform(plat::TransformType::View, &view);
+
+    if (stack) {
+        stack->Push();
+        device->SetTransform(plat::TransformType::World, stack->GetTop());
+        if (stage) stage->DrawField(stack, &eye, cameraYaw);
+        stack->Pop();
+    }
+
+    renderer->SetProjection(4.f / 3.f);
+    device->SetViewport(&saved);
+    if (stack) stack->Release();
+
+    // The menu camera stays on the device for the next frame.
+    SetMenuView(device, menuCameraPoint);
+    if (withMenu && book) book->Render(renderer);
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <memory>
+#include <set>
+#include <string>
+
+#include "common/SceneFixture.h"
+#include "input/InputState.h"
+#include "input/MappedInput.h"
+#include "resources/ArchivePassword.h"
+#include "resources/FileBuffer.h"
+#include "resources/ZipArchive.h"
+#include "shell/Game.h"
+
+// The built pack as the game's archive; names in `hidden` read as missing.
+class HidingArchive : public ZipArchive {
+public:
+    HidingArchive() : ZipArchive(ArchivePassword().c_str()) {}
+    bool LoadFile(const char* name, FileBuffer* out) override {
+        if (name && hidden.count(name)) {
+            if (out) out->Reset();
+            return false;
+        }
+        return ZipArchive::LoadFile(name, out);
+    }
+    std::set<std::string> hidden;
+};
+
+// A game wired to the test's renderer, banks, pack and pad, driven tick by
+// tick through its scene machine.
+class ScreenGameTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(pack.AddArchive("data/mvk.dat"));
+        game.renderer = renderer.get();
+        game.device = device;
+        game.textureBank = bank.get();
+        game.soundBank = sounds.get();
+        game.soundPlayer = player.get();
+        game.archive = &pack;
+        game.input = &pad;
+    }
+    void TearDown() override {
+        // What a screen still holds goes as Release would free it; the rest is the test's.
+        game.renderer = nullptr;
+        game.textureBank = nullptr;
+        game.soundBank = nullptr;
+        game.soundPlayer = nullptr;
+        game.archive = nullptr;
+        game.input = nullptr;
+        game.book = nullptr;
+        game.device = nullptr;
+        game.Release();
+        SceneTest::TearDown();
+    }
+
+    // One tick with the pad as given; changed is set when anything is given.
+    bool Tick(uint8_t button0 = 0, int x = 0, int y = 0, uint8_t button1 = 0, int changed = -1) {
+        pad.state = InputState{};
+        pad.state.x = x;
+        pad.state.y = y;
+        pad.state.button[0] = button0;
+        pad.state.button[1] = button1;
+        pad.changed = changed >= 0 ? changed : (button0 || button1 || x || y) ? 1 : 0;
+        return game.UpdateScene(game.Scene());
+    }
+
+    static constexpr uint8_t kPressed = ButtonHeld | ButtonChanged;
+
+    HidingArchive pack;
+    MappedInput pad;
+    Game game;
+};

@@ -14,12 +14,8 @@
     void Game::Draw##Name() {}               \
     void Game::Render##Name##3D() {}
 
-PENDING_SCREEN(Info)
-PENDING_SCREEN(Title)
-PENDING_SCREEN(Menu)
 PENDING_SCREEN(LevelSelect)
 PENDING_SCREEN(TypeSelect)
-PENDING_SCREEN(Options)
 PENDING_SCREEN(Records)
 PENDING_SCREEN(Play)
 PENDING_SCREEN(Result)

@@ -9,9 +9,5 @@
     void Game::Draw##Name() {}                \
     void Game::Render##Name##3D() {}
 
-PENDING_SCREEN(Info)
-PENDING_SCREEN(Title)
-PENDING_SCREEN(Menu)
 PENDING_SCREEN(LevelSelect)
 PENDING_SCREEN(TypeSelect)
-PENDING_SCREEN(Options)

@@ -68,3 +68,8 @@ void Game::StartPageTurn(SceneId target) {
     targetScene = target;
     SetScene(PageTurn);
 }
+
+uint32_t Game::FadeColour(int counter, int length) {
+    const double a = length > 0 ? static_cast<double>(counter) / length * 255.0 : 255.0;
+    return (static_cast<uint32_t>(static_cast<int>(a)) << 24) | 0xFFFFFFu;
+}

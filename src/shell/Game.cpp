@@ -22,6 +22,7 @@
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
 #include "scenes/RankingBoard.h"
+#include "scenes/VolumeMeter.h"
 #include "shell/App.h"
 #include "shell/SceneMachine.h"
 
@@ -86,6 +87,7 @@ void Game::Release() {
     SafeDelete(boxMesh);
     SafeDelete(previewDie);
     DeleteTextureList(planesSheet);
+    SafeDelete(volumeMeter);
     SafeDelete(archive);
     SafeDelete(textureBank);
     SafeDelete(input);

@@ -175,7 +175,8 @@ TEST_F(AppFixture, MainLoopRunsUntilEscape) {
     EXPECT_EQ(ticks, 300);
     EXPECT_GE(frames, 140);  // a frame every fourth pass of 10 ms
     EXPECT_EQ(appWindow->hWnd, nullptr);
-    EXPECT_EQ(appGame->Scene(), InfoRun);
+    // Boot, the splash's load, 151 run ticks and its leave, then the title.
+    EXPECT_EQ(appGame->Scene(), TitleRun);
 }
 
 TEST_F(AppFixture, FramesAppearOnlyOnceTheFirstTickRanAndAreClearedInTheClearColour) {
@@ -186,7 +187,8 @@ TEST_F(AppFixture, FramesAppearOnlyOnceTheFirstTickRanAndAreClearedInTheClearCol
     EXPECT_EQ(pixel & 0xFFFFFF, 0u) << "the window's first black frame";
 
     TickGame();  // Boot
-    TickGame();  // InfoLoad -> InfoRun: a run step presents
+    // A run step presents; with nothing loaded no picture covers the clear colour.
+    appGame->SetScene(InfoRun);
     DrawFrame();
     ASSERT_GE(appGame->device->ReadBackBuffer(400, 300, 1, 1, &pixel), 0);
     EXPECT_EQ(pixel & 0xFFFFFF, 0x204060u);

@@ -1,0 +1,344 @@
+// The first screens: the information splash, the title, the main menu and the
+// options (volume and clearing the records), the last two over the book.
+#include <cstdio>
+
+#include "audio/SoundBank.h"
+#include "audio/SoundPlayer.h"
+#include "graphics/Model.h"
+#include "graphics/Renderer.h"
+#include "graphics/TextureBank.h"
+#include "input/InputState.h"
+#include "platform/FileSystem.h"
+#include "platform/GraphicsDevice.h"
+#include "platform/MatrixMath.h"
+#include "resources/SafeDelete.h"
+#include "resources/Utilities.h"
+#include "resources/ZipArchive.h"
+#include "scenes/Book.h"
+#include "scenes/VolumeMeter.h"
+#include "shell/Game.h"
+
+namespace {
+
+constexpr plat::Colour White = 0xFFFFFFFFu;
+constexpr int InfoLength = 150;
+constexpr int MenuRows = 5;
+constexpr int OptionsVolumeRow = 0, OptionsClearRow = 1, OptionsBackRow = 2, OptionsRows = 3;
+constexpr const char* RecordsFile = "./data/res.csv";
+
+// A load step that stops on a missing asset says which one, since the program ends.
+int Required(int index, const char* name) {
+    if (index < 0) std::fprintf(stderr, "Velkaris: %s is missing or damaged in data/mvk.dat\n", name);
+    return index;
+}
+
+bool Decide(const InputState& pad) { return (pad.button[0] & ButtonHeld) != 0; }
+bool Cancel(const InputState& pad) { return (pad.button[1] & ButtonHeld) != 0; }
+
+// The menus draw nothing and hold their fade while any of the book's animations runs.
+bool BookIdle(const Game& g) { return !g.book || g.book->animation == 0; }
+
+void QueueCell(Game& g, int sheet, int cell, float x, float y, plat::Colour colour) {
+    if (!g.renderer || !g.textureBank) return;
+    if (plat::Texture* t = g.textureBank->GetTexture(sheet, cell))
+        g.renderer->QueueSprite(t, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, x, y, colour, 0);
+}
+
+// The table under the book, then the book over it on a cleared depth buffer
+// so the table never hides it; under the view already on the device.
+void RenderTableAndBook(Game& g) {
+    if (!g.device) return;
+    if (g.menuBoard) {
+        plat::Matrix tilt, scale, world;
+        plat::MatrixRotationX(&tilt, 3.14159265f / 4.f);
+        plat::MatrixScaling(&scale, 20.f, 1.f, 20.f);
+        plat::MatrixMultiply(&world, &tilt, &scale);
+        g.menuBoard->Draw(g.device, &world, 0);
+    }
+    g.device->Clear(0, nullptr, plat::ClearZBuffer, 0, 1.f, 0);
+    if (g.book) g.book->Render(g.renderer);
+}
+
+}  // namespace
+
+// Information splash.
+
+bool Game::LoadInfo() {
+    infoImage = Required(LoadSceneTexture("data/img/info.png"), "data/img/info.png");
+    if (infoImage < 0) return false;
+    infoSound = Required(LoadSceneSound("data/se/info.ogg"), "data/se/info.ogg");
+    if (infoSound < 0) return false;
+    infoCounter = 0;
+    LockSceneBanks();
+    return true;
+}
+
+bool Game::RunInfo() {
+    if (infoCounter == 0 && soundPlayer && soundBank && infoSound >= 0 && infoSound < soundBank->Count())
+        soundPlayer->Play(soundBank->At(infoSound), false, 0);
+    bool over = false;
+    if (infoCounter < InfoLength)
+        ++infoCounter;
+    else
+        over = true;
+    if (PadChanged() && Decide(Pad())) over = true;
+    if (soundPlayer) soundPlayer->Update();
+    return !over;
+}
+
+void Game::LeaveInfo() {
+    // The splash sound is the bank's own: stop it before the bank deletes it.
+    if (soundPlayer && soundBank && infoSound >= 0 && infoSound < soundBank->Count())
+        soundPlayer->StopBuffer(soundBank->At(infoSound), 0);
+    ClearSceneBanks();
+}
+
+void Game::DrawInfo() { QueueCell(*this, infoImage, 0, 0.f, 0.f, White); }
+
+void Game::RenderInfo3D() {}
+
+// Title.
+
+bool Game::LoadTitle() {
+    titleImage = Required(LoadSceneTexture("data/img/title.png"), "data/img/title.png");
+    if (titleImage < 0) return false;
+    titleCounter = 0;
+    LockSceneBanks();
+    return true;
+}
+
+bool Game::RunTitle() {
+    bool done = false;
+    if (titleCounter < titleLength)
+        ++titleCounter;
+    else
+        done = true;
+    if (done || (PadChanged() && Decide(Pad()))) {
+        // The page starts turning with the main menu's first book update.
+        if (book) book->StartPageTurn(1);
+        SetScene(MenuLoad);
+        if (soundPlayer) soundPlayer->Update();
+        return false;
+    }
+    if (soundPlayer) soundPlayer->Update();
+    return true;
+}
+
+void Game::LeaveTitle() { ClearSceneBanks(); }
+
+void Game::DrawTitle() {
+    // 1/41 in single precision: the picture climbs to 254 over 41 ticks.
+    const int shown = titleCounter < 41 ? titleCounter : 41;
+    const float alpha = static_cast<float>(shown) * 0.024390243f * 255.f;
+    QueueCell(*this, titleImage, 0, 0.f, 0.f, (static_cast<uint32_t>(static_cast<int>(alpha)) << 24) | 0xFFFFFFu);
+}
+
+void Game::RenderTitle3D() {}
+
+// Main menu.
+
+bool Game::LoadMenu() {
+    menuImage = LoadSceneTexture("data/img/menu.png");  // never drawn; its absence does not matter
+    menuRowsImage = Required(LoadSceneSheet("data/img/menu_sel.png", 128, 40, 10), "data/img/menu_sel.png");
+    if (menuRowsImage < 0) return false;
+    menuCameraPoint[0] = 0.f;
+    menuCameraPoint[1] = 12.f;
+    menuCameraPoint[2] = -5.f;
+    menuCursor = 0;
+    if (device) {
+        plat::Matrix identity;
+        plat::MatrixIdentity(&identity);
+        device->SetTransform(plat::TransformType::World, &identity);
+    }
+    if (book) {
+        book->angle = 0.f;
+        book->position = {0.f, -3.f, 0.f};
+        book->Update();
+    }
+    ApplyVolume(volume);
+    menuFade = 0;
+    LockSceneBanks();
+    return true;
+}
+
+bool Game::RunMenu() {
+    if (menuFade < menuFadeLength && BookIdle(*this)) ++menuFade;
+    bool over = false;
+    if (PadChanged()) {
+        const InputState& pad = Pad();
+        if (pad.y <= -500) {
+            menuCursor = menuCursor <= 0 ? MenuRows - 1 : menuCursor - 1;
+            PlaySoundOnce(cursorSound);
+        } else if (pad.y >= 500) {
+            menuCursor = (menuCursor + 1) % MenuRows;
+            PlaySoundOnce(cursorSound);
+        }
+        if (Decide(pad)) {
+            // The page turn plays its own sound.
+            switch (menuCursor) {
+                case 0:
+                case 1:
+                    mode = menuCursor == 0 ? Goal : Endless;
+                    selectFade = 0;
+                    pageTurnFlag = 1;
+                    SetScene(LevelSelectLoad);
+                    if (book) book->StartPageTurn(1);
+                    break;
+                case 2:
+                    StartPageTurn(RecordsLoad);
+                    recordsViewOnly = 1;
+                    break;
+                case 3:
+                    optionsFade = 0;
+                    pageTurnFlag = 1;
+                    SetScene(OptionsLoad);
+                    if (book) book->StartPageTurn(1);
+                    break;
+                default:
+                    SetScene(Quit);
+                    break;
+            }
+            over = true;
+        }
+    }
+    if (book) book->Update();
+    if (soundPlayer) soundPlayer->Update();
+    return !over;
+}
+
+void Game::LeaveMenu() { ClearSceneBanks(); }
+
+void Game::DrawMenu() {
+    if (!BookIdle(*this)) return;
+    const plat::Colour colour = FadeColour(menuFade, menuFadeLength);
+    for (int i = 0; i < MenuRows; ++i)
+        QueueCell(*this, menuRowsImage, 2 * i + (i == menuCursor ? 1 : 0), 150.f, static_cast<float>(200 + 50 * i),
+                  colour);
+}
+
+void Game::RenderMenu3D() {
+    if (!device) return;
+    const plat::Vector3 eye{menuCameraPoint[0], menuCameraPoint[1], menuCameraPoint[2]};
+    const plat::Vector3 at{0.f, 0.f, 0.f}, up{0.f, 1.f, 0.f};
+    plat::Matrix view;
+    plat::MatrixLookAtLH(&view, &eye, &at, &up);
+    device->SetTransform(plat::TransformType::View, &view);
+    RenderTableAndBook(*this);
+}
+
+// Options.
+
+bool Game::LoadOptions() {
+    optionRowsImage = Required(LoadSceneSheet("data/img/menu_option.png", 128, 64, 6), "data/img/menu_option.png");
+    if (optionRowsImage < 0) return false;
+    optionCheckImage = Required(LoadSceneTexture("data/img/menu_option_check.png"), "data/img/menu_option_check.png");
+    if (optionCheckImage < 0) return false;
+    optionYesNoImage =
+        Required(LoadSceneSheet("data/img/menu_option_yesno.png", 64, 64, 4), "data/img/menu_option_yesno.png");
+    if (optionYesNoImage < 0) return false;
+    SafeDelete(volumeMeter);
+    volumeMeter = new VolumeMeter();
+    // Without its picture the meter just shows nothing.
+    volumeMeter->Init(device, renderer, textureBank, archive, nullptr,
+                      "data/img/vol_meter.png", 32, 32, 10, 12);
+    volumeMeter->x = 483.f;
+    volumeMeter->y = 203.f;
+    volumeMeter->frameX = 480.f;
+    volumeMeter->frameY = 200.f;
+    optionsRow = OptionsVolumeRow;
+    clearDialogOpen = 0;
+    yesNoSelection = -1;
+    LockSceneBanks();
+    return true;
+}
+
+bool Game::RunOptions() {
+    bool over = false;
+    if (PadChanged()) {
+        const InputState& pad = Pad();
+        Direction dir = DirNone;
+        if (pad.x <= -500)
+            dir = DirLeft;
+        else if (pad.x >= 500)
+            dir = DirRight;
+        // The vertical direction wins over the horizontal one.
+        if (pad.y <= -500)
+            dir = DirUp;
+        else if (pad.y >= 500)
+            dir = DirDown;
+        const bool decide = Decide(pad);
+        bool cancel = Cancel(pad);
+
+        if (dir == DirUp || dir == DirDown) {
+            if (clearDialogOpen)
+                yesNoSelection = (yesNoSelection + 1) % 2;  // -1 (yes) -> 0 (no) -> 1 (yes) -> 0
+            else if (dir == DirUp)
+                optionsRow = optionsRow <= 0 ? OptionsRows - 1 : optionsRow - 1;
+            else
+                optionsRow = (optionsRow + 1) % OptionsRows;
+            PlaySoundOnce(cursorSound);
+        } else if ((dir == DirRight || dir == DirLeft) && optionsRow == OptionsVolumeRow) {
+            volume = dir == DirRight ? (volume + 10 > 100 ? 100 : volume + 10) : (volume - 10 < 0 ? 0 : volume - 10);
+            ApplyVolume(volume);
+            PlaySoundOnce(cursorSound);
+        }
+
+        if (decide) {
+            if (optionsRow == OptionsBackRow) {
+                cancel = true;
+            } else if (optionsRow == OptionsVolumeRow) {
+                cancel = false;
+            } else if (optionsRow == OptionsClearRow) {
+                if (clearDialogOpen) {
+                    // Only a regular file that may be read and written; anything else stays.
+                    if (yesNoSelection != 0 && FileExists(RecordsFile)) plat::RemoveFile(RecordsFile);
+                    clearDialogOpen = 0;
+                } else {
+                    clearDialogOpen = 1;
+                }
+            }
+            PlaySoundOnce(cursorSound);
+        }
+
+        if (cancel) {
+            if (clearDialogOpen) {
+                clearDialogOpen = 0;
+                PlaySoundOnce(cursorSound);
+            } else {
+                SetScene(MenuLoad);
+                if (book) book->StartPageTurn(0);
+                over = true;
+            }
+        }
+    }
+    if (optionsFade < optionsFadeLength && BookIdle(*this)) ++optionsFade;
+    if (book) book->Update();
+    if (soundPlayer) soundPlayer->Update();
+    return !over;
+}
+
+void Game::LeaveOptions() {
+    SafeDelete(volumeMeter);
+    ClearSceneBanks();
+}
+
+void Game::DrawOptions() {
+    if (!BookIdle(*this)) return;
+    const plat::Colour colour = FadeColour(optionsFade, optionsFadeLength);
+    QueueCell(*this, optionRowsImage, optionsRow == OptionsVolumeRow ? 1 : 0, 150.f, 200.f, colour);
+    QueueCell(*this, optionRowsImage, optionsRow == OptionsClearRow ? 3 : 2, 150.f, 260.f, colour);
+    QueueCell(*this, optionRowsImage, optionsRow == OptionsBackRow ? 5 : 4, 150.f, 340.f, colour);
+    if (clearDialogOpen) {
+        const bool yes = yesNoSelection != 0;
+        QueueCell(*this, optionCheckImage, 0, 500.f, 260.f, White);
+        QueueCell(*this, optionYesNoImage, yes ? 1 : 0, 500.f, 310.f, White);
+        QueueCell(*this, optionYesNoImage, yes ? 2 : 3, 500.f, 350.f, White);
+    }
+    if (volumeMeter) {
+        volumeMeter->level = volume / 10;
+        volumeMeter->Draw();
+    }
+}
+
+// The menu camera's view stays on the device from the main menu's frames.
+void Game::RenderOptions3D() { RenderTableAndBook(*this); }

@@ -68,3 +68,10 @@ void Game::StartPageTurn(SceneId target) {
     targetScene = target;
     SetScene(PageTurn);
 }
+
+uint32_t Game::FadeColour(int counter, int length) {
+    if (length <= 0 || counter >= length) return 0xFFFFFFFFu;
+    if (counter <= 0) return 0x00FFFFFFu;
+    const auto alpha = static_cast<uint32_t>(static_cast<double>(counter) / static_cast<double>(length) * 255.0);
+    return (alpha << 24) | 0xFFFFFFu;
+}

@@ -70,6 +70,8 @@ void Game::StartPageTurn(SceneId target) {
 }
 
 uint32_t Game::FadeColour(int counter, int length) {
-    const double a = length > 0 ? static_cast<double>(counter) / length * 255.0 : 255.0;
-    return (static_cast<uint32_t>(static_cast<int>(a)) << 24) | 0xFFFFFFu;
+    if (length <= 0 || counter >= length) return 0xFFFFFFFFu;
+    if (counter <= 0) return 0x00FFFFFFu;
+    const auto alpha = static_cast<uint32_t>(static_cast<double>(counter) / static_cast<double>(length) * 255.0);
+    return (alpha << 24) | 0xFFFFFFu;
 }

@@ -66,7 +66,8 @@ public:
     bool PadChanged() const;
     // Starts the 2D page turn from the screen on show to target's load id.
     void StartPageTurn(SceneId target);
-    // A fading-in row's colour: white with alpha truncate(counter / length × 255).
+    // A fading sprite's colour: white with alpha counter / length of 255
+    // (opaque for an empty length).
     static uint32_t FadeColour(int counter, int length);
     // The input enumeration callbacks carry no object and reach the input through the game.
     int OnJoystickFound(const plat::DeviceInstance* instanceFound, void* context);

@@ -44,21 +44,6 @@ void QueueCell(Game& g, int sheet, int cell, float x, float y, plat::Colour colo
         g.renderer->QueueSprite(t, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, x, y, colour, 0);
 }
 
-// The table under the book, then the book over it on a cleared depth buffer
-// so the table never hides it; under the view already on the device.
-void RenderTableAndBook(Game& g) {
-    if (!g.device) return;
-    if (g.menuBoard) {
-        plat::Matrix tilt, scale, world;
-        plat::MatrixRotationX(&tilt, 3.14159265f / 4.f);
-        plat::MatrixScaling(&scale, 20.f, 1.f, 20.f);
-        plat::MatrixMultiply(&world, &tilt, &scale);
-        g.menuBoard->Draw(g.device, &world, 0);
-    }
-    g.device->Clear(0, nullptr, plat::ClearZBuffer, 0, 1.f, 0);
-    if (g.book) g.book->Render(g.renderer);
-}
-
 }  // namespace
 
 // Information splash.
@@ -217,13 +202,8 @@ void Game::DrawMenu() {
 }
 
 void Game::RenderMenu3D() {
-    if (!device) return;
-    const plat::Vector3 eye{menuCameraPoint[0], menuCameraPoint[1], menuCameraPoint[2]};
-    const plat::Vector3 at{0.f, 0.f, 0.f}, up{0.f, 1.f, 0.f};
-    plat::Matrix view;
-    plat::MatrixLookAtLH(&view, &eye, &at, &up);
-    device->SetTransform(plat::TransformType::View, &view);
-    RenderTableAndBook(*this);
+    SetMenuCameraView();
+    DrawMenuTableAndBook();
 }
 
 // Options.
@@ -341,4 +321,4 @@ void Game::DrawOptions() {
 }
 
 // The menu camera's view stays on the device from the main menu's frames.
-void Game::RenderOptions3D() { RenderTableAndBook(*this); }
+void Game::RenderOptions3D() { DrawMenuTableAndBook(); }

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr float QuarterPi = 0.785398163f;
 constexpr float DegreesToRadians = 0.017453289f;
 constexpr int MusicFadeTicks = 25;
 constexpr plat::Colour PlayClearColour = 0xFF000010;
@@ -42,15 +41,6 @@ plat::Light PlayLight() {
 }
 
 void ClearDepth(plat::GraphicsDevice* device) { device->Clear(0, nullptr, plat::ClearZBuffer, 0, 1.f, 0); }
-
-void SetMenuView(plat::GraphicsDevice* device, const float eyePoint[3]) {
-    const plat::Vector3 eye{eyePoint[0], eyePoint[1], eyePoint[2]};
-    const plat::Vector3 origin{0.f, 0.f, 0.f};
-    const plat::Vector3 up{0.f, 1.f, 0.f};
-    plat::Matrix view;
-    plat::MatrixLookAtLH(&view, &eye, &origin, &up);
-    device->SetTransform(plat::TransformType::View, &view);
-}
 
 // The loose music, ogg first; -1 when there is none or it cannot be played.
 int LoadMusic(Directory* files, SoundBank* bank) {
@@ -144,16 +134,7 @@ void Game::RenderPlay3D() {
     if (!device || !renderer) return;
     // On the way in and out of a game the table and the book are still in view.
     const bool withMenu = previousScene != targetScene;
-    if (withMenu) {
-        if (menuBoard) {
-            plat::Matrix tilt, scale, world;
-            plat::MatrixRotationX(&tilt, QuarterPi);
-            plat::MatrixScaling(&scale, 20.f, 1.f, 20.f);
-            plat::MatrixMultiply(&world, &tilt, &scale);
-            menuBoard->Draw(device, &world, 0);
-        }
-        ClearDepth(device);
-    }
+    if (withMenu) DrawMenuTable();
 
     plat::Viewport saved{};
     device->GetViewport(&saved);
@@ -197,6 +178,6 @@ void Game::RenderPlay3D() {
     if (stack) stack->Release();
 
     // The menu camera stays on the device for the next frame.
-    SetMenuView(device, menuCameraPoint);
+    SetMenuCameraView();
     if (withMenu && book) book->Render(renderer);
 }

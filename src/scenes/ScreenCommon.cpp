@@ -2,9 +2,12 @@
 
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
+#include "graphics/Model.h"
 #include "graphics/TextureBank.h"
 #include "input/InputState.h"
 #include "input/MappedInput.h"
+#include "platform/GraphicsDevice.h"
+#include "platform/MatrixMath.h"
 #include "resources/FileBuffer.h"
 #include "resources/LockableList.h"
 #include "resources/ZipArchive.h"
@@ -74,4 +77,31 @@ uint32_t Game::FadeColour(int counter, int length) {
     if (counter <= 0) return 0x00FFFFFFu;
     const auto alpha = static_cast<uint32_t>(static_cast<double>(counter) / static_cast<double>(length) * 255.0);
     return (alpha << 24) | 0xFFFFFFu;
+}
+
+void Game::DrawMenuTable() {
+    if (!device) return;
+    if (menuBoard) {
+        plat::Matrix tilt, scale, world;
+        plat::MatrixRotationX(&tilt, 3.14159265f / 4.f);
+        plat::MatrixScaling(&scale, 20.f, 1.f, 20.f);
+        plat::MatrixMultiply(&world, &tilt, &scale);
+        menuBoard->Draw(device, &world, 0);
+    }
+    device->Clear(0, nullptr, plat::ClearZBuffer, 0, 1.f, 0);
+}
+
+void Game::DrawMenuTableAndBook() {
+    if (!device) return;
+    DrawMenuTable();
+    if (book) book->Render(renderer);
+}
+
+void Game::SetMenuCameraView() {
+    if (!device) return;
+    const plat::Vector3 eye{menuCameraPoint[0], menuCameraPoint[1], menuCameraPoint[2]};
+    const plat::Vector3 origin{0.f, 0.f, 0.f}, up{0.f, 1.f, 0.f};
+    plat::Matrix view;
+    plat::MatrixLookAtLH(&view, &eye, &origin, &up);
+    device->SetTransform(plat::TransformType::View, &view);
 }

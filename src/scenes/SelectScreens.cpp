@@ -74,21 +74,6 @@ void QueueRowsAndPicture(Renderer* renderer, TextureBank* bank, int rowsSheet, i
                           PictureY, colour, 0);
 }
 
-// The table under the book, a depth clear so that it never hides the book,
-// then the book, under the menu camera's view left on the device.
-void RenderTableAndBook(plat::GraphicsDevice* device, Model* table, Book* book, Renderer* renderer) {
-    if (!device) return;
-    if (table) {
-        plat::Matrix tilt, scale, world;
-        plat::MatrixRotationX(&tilt, 3.14159265f / 4.f);
-        plat::MatrixScaling(&scale, 20.f, 1.f, 20.f);
-        plat::MatrixMultiply(&world, &tilt, &scale);
-        table->Draw(device, &world, 0);
-    }
-    device->Clear(0, nullptr, plat::ClearZBuffer, 0, 1.f, 0);
-    if (book) book->Render(renderer);
-}
-
 int LevelCount(int hiScore) { return hiScore >= LunaUnlockScore ? 4 : 3; }
 int KindCount(int hiScore) { return hiScore >= ThirdKindUnlockScore ? 3 : 2; }
 
@@ -150,7 +135,7 @@ void Game::DrawLevelSelect() {
                         static_cast<int>(difficulty), FadeColour(selectFade, selectFadeLength));
 }
 
-void Game::RenderLevelSelect3D() { RenderTableAndBook(device, menuBoard, book, renderer); }
+void Game::RenderLevelSelect3D() { DrawMenuTableAndBook(); }
 
 
 bool Game::LoadTypeSelect() {
@@ -241,7 +226,7 @@ void Game::DrawTypeSelect() {
 }
 
 void Game::RenderTypeSelect3D() {
-    RenderTableAndBook(device, menuBoard, book, renderer);
+    DrawMenuTableAndBook();
     if (!previewDie || typeFade < typeFadeLength) return;
     // A degree a tick about X, half a degree about Y.
     const float angleX = static_cast<float>(typeTick) * 0.017453292f;

@@ -69,6 +69,12 @@ public:
     // A fading sprite's colour: white with alpha counter / length of 255
     // (opaque for an empty length).
     static uint32_t FadeColour(int counter, int length);
+    // The table under the book, then a depth clear so that it never hides what follows.
+    void DrawMenuTable();
+    // As DrawMenuTable, then the book, under the view already on the device.
+    void DrawMenuTableAndBook();
+    // The menu camera: from menuCameraPoint towards the origin.
+    void SetMenuCameraView();
     // The input enumeration callbacks carry no object and reach the input through the game.
     int OnJoystickFound(const plat::DeviceInstance* instanceFound, void* context);
     int OnJoystickAxis(const plat::DeviceObjectInstance* object, void* context);

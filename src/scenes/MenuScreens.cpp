@@ -100,8 +100,7 @@ bool Game::RunTitle() {
         done = true;
     if (done || (PadChanged() && Decide(Pad()))) {
         // The page starts turning with the main menu's first book update.
-        if (book) book->StartPageTurn(1);
-        SetScene(MenuLoad);
+        TurnBookTo(MenuLoad, true);
         if (soundPlayer) soundPlayer->Update();
         return false;
     }
@@ -166,8 +165,7 @@ bool Game::RunMenu() {
                     mode = menuCursor == 0 ? Goal : Endless;
                     selectFade = 0;
                     pageTurnFlag = 1;
-                    SetScene(LevelSelectLoad);
-                    if (book) book->StartPageTurn(1);
+                    TurnBookTo(LevelSelectLoad, true);
                     break;
                 case 2:
                     StartPageTurn(RecordsLoad);
@@ -176,8 +174,7 @@ bool Game::RunMenu() {
                 case 3:
                     optionsFade = 0;
                     pageTurnFlag = 1;
-                    SetScene(OptionsLoad);
-                    if (book) book->StartPageTurn(1);
+                    TurnBookTo(OptionsLoad, true);
                     break;
                 default:
                     SetScene(Quit);
@@ -285,8 +282,7 @@ bool Game::RunOptions() {
                 clearDialogOpen = 0;
                 PlaySoundOnce(cursorSound);
             } else {
-                SetScene(MenuLoad);
-                if (book) book->StartPageTurn(0);
+                TurnBookTo(MenuLoad, false);
                 over = true;
             }
         }

@@ -72,6 +72,11 @@ void Game::StartPageTurn(SceneId target) {
     SetScene(PageTurn);
 }
 
+void Game::TurnBookTo(SceneId loadId, bool forward) {
+    SetScene(loadId);
+    if (book) book->StartPageTurn(forward ? 1 : 0);
+}
+
 uint32_t Game::FadeColour(int counter, int length) {
     if (length <= 0 || counter >= length) return 0xFFFFFFFFu;
     if (counter <= 0) return 0x00FFFFFFu;

@@ -112,12 +112,10 @@ bool Game::RunLevelSelect() {
         // The turning page plays its own sound.
         selectFade = 0;
         pageTurnFlag = 1;
-        SetScene(TypeSelectLoad);
-        if (book) book->StartPageTurn(1);
+        TurnBookTo(TypeSelectLoad, true);
         stay = false;
     } else if (keys.cancel) {
-        SetScene(MenuLoad);
-        if (book) book->StartPageTurn(0);
+        TurnBookTo(MenuLoad, false);
         PlaySoundOnce(cursorSound);
         stay = false;
     }
@@ -200,8 +198,7 @@ bool Game::RunTypeSelect() {
         SetScene(BookMove);
         stay = false;
     } else if (keys.cancel) {
-        SetScene(LevelSelectLoad);
-        if (book) book->StartPageTurn(0);
+        TurnBookTo(LevelSelectLoad, false);
         PlaySoundOnce(cursorSound);
         stay = false;
     }

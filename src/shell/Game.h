@@ -66,6 +66,9 @@ public:
     bool PadChanged() const;
     // Starts the 2D page turn from the screen on show to target's load id.
     void StartPageTurn(SceneId target);
+    // A change of screen inside the book: the next screen's load id and the
+    // book's own page turn, forward when going deeper.
+    void TurnBookTo(SceneId loadId, bool forward);
     // A fading sprite's colour: white with alpha counter / length of 255
     // (opaque for an empty length).
     static uint32_t FadeColour(int counter, int length);

@@ -26,12 +26,6 @@ constexpr int MenuRows = 5;
 constexpr int OptionsVolumeRow = 0, OptionsClearRow = 1, OptionsBackRow = 2, OptionsRows = 3;
 constexpr const char* RecordsFile = "./data/res.csv";
 
-// A load step that stops on a missing asset says which one, since the program ends.
-int Required(int index, const char* name) {
-    if (index < 0) std::fprintf(stderr, "Velkaris: %s is missing or damaged in data/mvk.dat\n", name);
-    return index;
-}
-
 bool Decide(const InputState& pad) { return (pad.button[0] & ButtonHeld) != 0; }
 bool Cancel(const InputState& pad) { return (pad.button[1] & ButtonHeld) != 0; }
 
@@ -49,9 +43,9 @@ void QueueCell(Game& g, int sheet, int cell, float x, float y, plat::Colour colo
 // Information splash.
 
 bool Game::LoadInfo() {
-    infoImage = Required(LoadSceneTexture("data/img/info.png"), "data/img/info.png");
+    infoImage = LoadSceneTexture("data/img/info.png");
     if (infoImage < 0) return false;
-    infoSound = Required(LoadSceneSound("data/se/info.ogg"), "data/se/info.ogg");
+    infoSound = LoadSceneSound("data/se/info.ogg");
     if (infoSound < 0) return false;
     infoCounter = 0;
     LockSceneBanks();
@@ -85,7 +79,7 @@ void Game::RenderInfo3D() {}
 // Title.
 
 bool Game::LoadTitle() {
-    titleImage = Required(LoadSceneTexture("data/img/title.png"), "data/img/title.png");
+    titleImage = LoadSceneTexture("data/img/title.png");
     if (titleImage < 0) return false;
     titleCounter = 0;
     LockSceneBanks();
@@ -123,7 +117,7 @@ void Game::RenderTitle3D() {}
 
 bool Game::LoadMenu() {
     menuImage = LoadSceneTexture("data/img/menu.png");  // never drawn; its absence does not matter
-    menuRowsImage = Required(LoadSceneSheet("data/img/menu_sel.png", 128, 40, 10), "data/img/menu_sel.png");
+    menuRowsImage = LoadSceneSheet("data/img/menu_sel.png", 128, 40, 10);
     if (menuRowsImage < 0) return false;
     menuCameraPoint[0] = 0.f;
     menuCameraPoint[1] = 12.f;
@@ -206,12 +200,11 @@ void Game::RenderMenu3D() {
 // Options.
 
 bool Game::LoadOptions() {
-    optionRowsImage = Required(LoadSceneSheet("data/img/menu_option.png", 128, 64, 6), "data/img/menu_option.png");
+    optionRowsImage = LoadSceneSheet("data/img/menu_option.png", 128, 64, 6);
     if (optionRowsImage < 0) return false;
-    optionCheckImage = Required(LoadSceneTexture("data/img/menu_option_check.png"), "data/img/menu_option_check.png");
+    optionCheckImage = LoadSceneTexture("data/img/menu_option_check.png");
     if (optionCheckImage < 0) return false;
-    optionYesNoImage =
-        Required(LoadSceneSheet("data/img/menu_option_yesno.png", 64, 64, 4), "data/img/menu_option_yesno.png");
+    optionYesNoImage = LoadSceneSheet("data/img/menu_option_yesno.png", 64, 64, 4);
     if (optionYesNoImage < 0) return false;
     SafeDelete(volumeMeter);
     volumeMeter = new VolumeMeter();

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdio>
 
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
@@ -26,12 +27,23 @@ void Game::ApplyVolume(int percent) {
     if (cursorSound) cursorSound->SetVolumePercent(p);
 }
 
+namespace {
+
+// A screen without its asset cannot go on; say which one it was.
+int Reported(int index, const char* name) {
+    if (index < 0) std::fprintf(stderr, "Velkaris: %s is missing or damaged in data/mvk.dat\n", name);
+    return index;
+}
+
+}  // namespace
+
 int Game::LoadSceneSheet(const char* name, int cellW, int cellH, int count) {
     if (!textureBank || textureBank->locked) return -1;
     FileBuffer data;
-    if (!archive || !archive->LoadFile(name, &data) || data.Size() > UINT32_MAX) return -1;
-    return textureBank->AddSheet(data.Data(), static_cast<uint32_t>(data.Size()), textureBank->count, cellW, cellH,
-                                 count, 0);
+    if (!archive || !archive->LoadFile(name, &data) || data.Size() > UINT32_MAX) return Reported(-1, name);
+    return Reported(textureBank->AddSheet(data.Data(), static_cast<uint32_t>(data.Size()), textureBank->count, cellW,
+                                          cellH, count, 0),
+                    name);
 }
 
 int Game::LoadSceneTexture(const char* name) { return LoadSceneSheet(name, 0, 0, 0); }
@@ -39,9 +51,10 @@ int Game::LoadSceneTexture(const char* name) { return LoadSceneSheet(name, 0, 0,
 int Game::LoadSceneSound(const char* name) {
     if (!soundBank) return -1;
     FileBuffer data;
-    if (!archive || !archive->LoadFile(name, &data) || data.Size() > UINT32_MAX) return -1;
-    return soundBank->AddFromMemory(soundBank->Count(), data.Data(), static_cast<uint32_t>(data.Size()),
-                                    SoundBuffer::EffectFlags);
+    if (!archive || !archive->LoadFile(name, &data) || data.Size() > UINT32_MAX) return Reported(-1, name);
+    return Reported(soundBank->AddFromMemory(soundBank->Count(), data.Data(), static_cast<uint32_t>(data.Size()),
+                                             SoundBuffer::EffectFlags),
+                    name);
 }
 
 void Game::LockSceneBanks() {

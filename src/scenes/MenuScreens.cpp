@@ -1,6 +1,5 @@
 // The first screens: the information splash, the title, the main menu and the
 // options (volume and clearing the records), the last two over the book.
-#include <cstdio>
 
 #include "audio/SoundBank.h"
 #include "audio/SoundPlayer.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -145,6 +146,7 @@ TEST_F(GameStageTest, LevelsRiseByTheThresholdsAndStopAtTheGoal) {
         {Easy, Endless, 1, 3000, 25, Continue},
         {Easy, Endless, 25, 99999, 25, Continue},  // no rise once the goal is reached
         {Normal, Endless, 40, 55555, 100, Continue},  // one call may pass the goal
+        {Luna, Endless, 99, INT_MAX, 100, Continue},  // the table's last entry stops even the largest score
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Start(c.difficulty, c.mode), 1);
@@ -192,6 +194,11 @@ TEST_F(GameStageTest, ScoresAddChainTimesCountTimesValueAndCarryTheBest) {
     OnGroupVanished(stage.get(), 1, 3, 1);
     EXPECT_EQ(stage->hiScoreDisplay->value, 103);
     EXPECT_GT(stage->scoreDisplay->width, 0);
+    // Near the limit the score stops there instead of wrapping negative.
+    SetScore(INT_MAX - 5);
+    OnGroupVanished(stage.get(), 5, 4, 6);
+    EXPECT_EQ(stage->Score(), INT_MAX);
+    EXPECT_EQ(stage->hiScoreDisplay->value, INT_MAX);
 }
 
 TEST_F(GameStageTest, TheSidePanelShowsBestScoreLevelGaugeAndFrames) {

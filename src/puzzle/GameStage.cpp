@@ -89,6 +89,14 @@ GameStage::~GameStage() {
     DeleteTextureList(pauseImage);
     DeleteTextureList(levelNames);
     SafeDelete(meter);
+    if (player) {
+        // The key-frame sound slots are shared by every character; they must
+        // not go on naming the sounds freed below.
+        for (auto setter : {&PlayerActor::SetDropFrame1Sound, &PlayerActor::SetStepDownFrame2Sound,
+                            &PlayerActor::SetStepDownFrame3Sound, &PlayerActor::SetClimbFrame2Sound,
+                            &PlayerActor::SetClimbFrame3Sound, &PlayerActor::SetFallFrame0Sound})
+            (player->*setter)(nullptr);
+    }
     SafeDelete(player);
     SafeDelete(board);
     SafeDelete(timeDisplay);

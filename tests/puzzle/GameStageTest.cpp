@@ -28,12 +28,6 @@ class GameStageTest : public SceneTest {
 protected:
     void TearDown() override {
         stage.reset();
-        // The key-frame sound slots are shared by every player; the stage's sounds are gone.
-        PlayerActor p;
-        for (auto setter : {&PlayerActor::SetDropFrame1Sound, &PlayerActor::SetStepDownFrame2Sound,
-                            &PlayerActor::SetStepDownFrame3Sound, &PlayerActor::SetClimbFrame2Sound,
-                            &PlayerActor::SetClimbFrame3Sound, &PlayerActor::SetFallFrame0Sound})
-            (p.*setter)(nullptr);
         renderer->ClearSprites();
         SceneTest::TearDown();
     }
@@ -93,6 +87,17 @@ TEST_F(GameStageTest, InitMakesTheGameWithItsSoundsSharedAsTheActorNeedsThem) {
     EXPECT_EQ(stage->levelDisplay->y, 230);
     EXPECT_EQ(stage->timeDisplay->y, 400);
     EXPECT_EQ(stage->levelNames->count, 4);
+}
+
+TEST_F(GameStageTest, TheSharedKeyFrameSoundsGoWithTheStage) {
+    ASSERT_EQ(Start(), 1);
+    // Rows by state: climb 2, step down 3, drop 5, fall 6.
+    const struct {
+        int row, keyframe;
+    } slots[] = {{5, 1}, {3, 2}, {3, 3}, {2, 2}, {2, 3}, {6, 0}};
+    for (auto slot : slots) EXPECT_NE(PlayerAnimation[slot.row].keyframes[slot.keyframe].sound, nullptr);
+    stage.reset();
+    for (auto slot : slots) EXPECT_EQ(PlayerAnimation[slot.row].keyframes[slot.keyframe].sound, nullptr);
 }
 
 TEST_F(GameStageTest, AMissingPartEndsInitWithZeroOrIsLeftOut) {

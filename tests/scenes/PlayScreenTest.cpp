@@ -93,12 +93,6 @@ protected:
         game.LeavePlay();
         SafeDelete(game.stage);
         SafeDelete(game.bgmMusic);
-        // The key-frame sound slots are shared by every character; the stage's sounds are gone.
-        PlayerActor p;
-        for (auto setter : {&PlayerActor::SetDropFrame1Sound, &PlayerActor::SetStepDownFrame2Sound,
-                            &PlayerActor::SetStepDownFrame3Sound, &PlayerActor::SetClimbFrame2Sound,
-                            &PlayerActor::SetClimbFrame3Sound, &PlayerActor::SetFallFrame0Sound})
-            (p.*setter)(nullptr);
         game.renderer = nullptr;
         game.device = nullptr;
         game.textureBank = nullptr;

@@ -175,7 +175,9 @@ TEST_F(RecordsScreens, AFailedResultLoadIsRetriedWithoutPilingUpAndKeepsTheRecor
         pack.hidden = {missing};
         game.SetScene(ResultLoad);
         for (int i = 0; i < 3; ++i) {
+            testing::internal::CaptureStderr();
             Tick();
+            EXPECT_NE(testing::internal::GetCapturedStderr().find(missing), std::string::npos) << "not reported";
             EXPECT_EQ(game.Scene(), ResultLoad);
             // Only this attempt's background is in the bank.
             EXPECT_EQ(bank->count, 1);

@@ -462,7 +462,10 @@ TEST_F(SelectScreens, AMissingOrSpoiledAssetFailsTheLoadAndTheNextLoadStartsClea
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << (c.garble ? " garbled" : " missing"));
         (c.garble ? pack.garbled : pack.hidden).insert(c.name);
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(c.load == LevelSelectLoad ? game.LoadLevelSelect() : game.LoadTypeSelect());
+        // The game ends on it: the player is told which file it was.
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.name), std::string::npos);
         EXPECT_EQ(game.previewDie, nullptr);
         EXPECT_EQ(game.boxMesh, nullptr);
         pack.garbled.clear();

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstring>
 
 #include "audio/SoundPlayer.h"
@@ -43,13 +42,6 @@ RankingRecord RecordOf(const GameStage& stage) {
     return r;
 }
 
-// The screen's own sheets; the bank reports its images itself.
-bool LoadOwnSheet(Game& g, TextureList** sheet, const char* name, int cellW, int cellH, int count) {
-    if (LoadTextureCellsFromSource(sheet, g.archive, name, cellW, cellH, count)) return true;
-    std::fprintf(stderr, "Velkaris: %s is missing or damaged in data/mvk.dat\n", name);
-    return false;
-}
-
 // Both screens load alike; only the result screen hands the board a record.
 // An earlier attempt that failed half-way (the result screen retries every
 // tick) is released first, so retries neither leak nor pile up in the bank.
@@ -61,8 +53,8 @@ bool LoadRankingScreen(Game& g, RankingRecord* newRecord) {
     g.rankingBoard = new RankingBoard();
     g.resultBackground = g.LoadSceneTexture("data/img/result_bg.png");
     bool complete = g.resultBackground >= 0;
-    complete = complete && LoadOwnSheet(g, &g.rankingGlyphs, "data/img/result_text.png", 32, 32, 44);
-    complete = complete && LoadOwnSheet(g, &g.levelIcons, "data/img/lv_mode.png", 64, 64, 4);
+    complete = complete && g.LoadOwnSheet(&g.rankingGlyphs, "data/img/result_text.png", 32, 32, 44);
+    complete = complete && g.LoadOwnSheet(&g.levelIcons, "data/img/lv_mode.png", 64, 64, 4);
     g.rankingBoard->Create(g.device, g.renderer, g.rankingGlyphs, g.levelIcons);
     g.rankingBoard->Load(newRecord, kRecordsFile);
     if (!complete) return false;

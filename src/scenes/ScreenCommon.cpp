@@ -5,6 +5,7 @@
 #include "audio/SoundBuffer.h"
 #include "graphics/Model.h"
 #include "graphics/TextureBank.h"
+#include "graphics/TextureLoading.h"
 #include "input/InputState.h"
 #include "input/MappedInput.h"
 #include "platform/GraphicsDevice.h"
@@ -27,15 +28,24 @@ void Game::ApplyVolume(int percent) {
     if (cursorSound) cursorSound->SetVolumePercent(p);
 }
 
+void Game::ReportMissingAsset(const char* name) {
+    std::fprintf(stderr, "Velkaris: %s is missing or damaged in data/mvk.dat\n", name ? name : "an asset");
+}
+
 namespace {
 
-// A screen without its asset cannot go on; say which one it was.
 int Reported(int index, const char* name) {
-    if (index < 0) std::fprintf(stderr, "Velkaris: %s is missing or damaged in data/mvk.dat\n", name);
+    if (index < 0) Game::ReportMissingAsset(name);
     return index;
 }
 
 }  // namespace
+
+bool Game::LoadOwnSheet(TextureList** sheet, const char* name, int cellW, int cellH, int count) {
+    if (LoadTextureCellsFromSource(sheet, archive, name, cellW, cellH, count)) return true;
+    ReportMissingAsset(name);
+    return false;
+}
 
 int Game::LoadSceneSheet(const char* name, int cellW, int cellH, int count) {
     if (!textureBank || textureBank->locked) return -1;

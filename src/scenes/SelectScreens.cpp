@@ -3,7 +3,6 @@
 // while a die of that kind turns above the book; its decision starts the
 // book's move into the game.
 #include <climits>
-#include <cstdio>
 #include <memory>
 
 #include "audio/SoundPlayer.h"
@@ -61,12 +60,6 @@ E MoveCursor(E cursor, const MenuKeys& keys, int count) {
 }
 
 bool BookIdle(const Book* book) { return !book || book->animation == 0; }
-
-// Without its die the page cannot open and the game ends: say which file it was.
-bool MissingAsset(const char* name) {
-    std::fprintf(stderr, "Velkaris: %s is missing or damaged in data/mvk.dat\n", name);
-    return false;
-}
 
 // Rows 0 .. count-1, the cursor's row highlighted, then the cursor's picture.
 void QueueRowsAndPicture(Renderer* renderer, TextureBank* bank, int rowsSheet, int picturesSheet, int count,
@@ -159,12 +152,7 @@ bool Game::LoadTypeSelect() {
     DeleteTextureList(planesSheet);
     SafeDelete(boxMesh);
 
-    {
-        FileBuffer data;
-        if (archive) archive->LoadFile("data/planes.png", &data);
-        if (!LoadTextureCells(&planesSheet, data.Data(), data.Size(), 32, 32, 9))
-            return MissingAsset("data/planes.png");
-    }
+    if (!LoadOwnSheet(&planesSheet, "data/planes.png", 32, 32, 9)) return false;
     {
         FileBuffer data;
         if (archive) archive->LoadFile("data/box.x", &data);
@@ -172,7 +160,8 @@ bool Game::LoadTypeSelect() {
         if (data.Size() == 0 || data.Size() > static_cast<size_t>(LONG_MAX) ||
             !boxMesh->LoadFromMemory(data.Data(), static_cast<long>(data.Size()), device)) {
             SafeDelete(boxMesh);
-            return MissingAsset("data/box.x");
+            ReportMissingAsset("data/box.x");
+            return false;
         }
     }
     // The die shares the cube and the faces; its appear fade is the page's fade.

@@ -57,6 +57,10 @@ public:
     int LoadSceneSheet(const char* name, int cellW, int cellH, int count);
     // A packed sound at the sound bank's next index; -1 when it cannot be read or made.
     int LoadSceneSound(const char* name);
+    // A sheet the screen keeps in a field of its own; false, reported, when it cannot be made.
+    bool LoadOwnSheet(TextureList** sheet, const char* name, int cellW, int cellH, int count);
+    // One line on standard error for a packed asset a screen cannot do without.
+    static void ReportMissingAsset(const char* name);
     // The end of every load step: both banks locked.
     void LockSceneBanks();
     // The end of every leave step: both banks emptied and unlocked; harmless twice.

@@ -24,7 +24,7 @@ void Game::ApplyVolume(int percent) {
         for (int i = 0; i < soundBank->Count(); ++i)
             if (SoundBuffer* s = soundBank->At(i)) s->SetVolumePercent(p);
     }
-    if (book) book->SetVolume(percent);
+    if (book) book->SetVolume(p);
     if (cursorSound) cursorSound->SetVolumePercent(p);
 }
 

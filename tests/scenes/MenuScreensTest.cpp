@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/SoundBuffer.h"
+#include "ScreenGameFixture.h"
 #include "common/SceneFixture.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
@@ -54,28 +55,14 @@ protected:
         SoundBuffer* cursor = nullptr;
         ASSERT_TRUE(sounds->CreateSoundFromSource(&cursor, pack.get(), "data/se/m00c0.wav", SoundBuffer::EffectFlags));
         cursorSound.reset(cursor);
-        game.renderer = renderer.get();
-        game.device = device;
-        game.textureBank = bank.get();
-        game.soundBank = sounds.get();
-        game.soundPlayer = player.get();
-        game.archive = pack.get();
+        WireGame(game, renderer.get(), bank.get(), sounds.get(), player.get(), pack.get(), &input);
         game.book = book.get();
-        game.input = &input;
         game.cursorSound = cursorSound.get();
     }
     void TearDown() override {
         SafeDelete(game.volumeMeter);
         game.ClearSceneBanks();
-        game.renderer = nullptr;
-        game.device = nullptr;
-        game.textureBank = nullptr;
-        game.soundBank = nullptr;
-        game.soundPlayer = nullptr;
-        game.archive = nullptr;
-        game.book = nullptr;
-        game.input = nullptr;
-        game.cursorSound = nullptr;
+        UnwireGame(game);
         renderer->ClearSprites();
         book.reset();
         cursorSound.reset();

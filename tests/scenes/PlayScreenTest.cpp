@@ -11,6 +11,7 @@
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
+#include "ScreenGameFixture.h"
 #include "common/SceneFixture.h"
 #include "graphics/Model.h"
 #include "graphics/Renderer.h"
@@ -80,29 +81,14 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder / "data");
         ASSERT_TRUE(loose.SetRoot(folder.string()));
-        game.renderer = renderer.get();
-        game.device = device;
-        game.textureBank = bank.get();
-        game.soundBank = sounds.get();
-        game.soundPlayer = player.get();
-        game.archive = pack.get();
+        WireGame(game, renderer.get(), bank.get(), sounds.get(), player.get(), pack.get(), &input);
         game.looseFiles = &loose;
-        game.input = &input;
     }
     void TearDown() override {
         game.LeavePlay();
         SafeDelete(game.stage);
         SafeDelete(game.bgmMusic);
-        game.renderer = nullptr;
-        game.device = nullptr;
-        game.textureBank = nullptr;
-        game.soundBank = nullptr;
-        game.soundPlayer = nullptr;
-        game.archive = nullptr;
-        game.looseFiles = nullptr;
-        game.input = nullptr;
-        game.book = nullptr;
-        game.menuBoard = nullptr;
+        UnwireGame(game);
         renderer->ClearSprites();
         fs::remove_all(folder);
         SceneTest::TearDown();

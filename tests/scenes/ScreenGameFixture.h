@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/SceneFixture.h"
+#include "graphics/Renderer.h"
 #include "input/InputState.h"
 #include "input/MappedInput.h"
 #include "resources/ArchivePassword.h"
@@ -25,6 +26,34 @@ public:
     std::set<std::string> hidden;
 };
 
+// Points a test's game at the test's renderer, banks, pack and pad.
+inline void WireGame(Game& game, Renderer* renderer, TextureBank* bank, SoundBank* sounds, SoundPlayer* player,
+                     ZipArchive* archive, MappedInput* input) {
+    game.renderer = renderer;
+    game.device = renderer ? renderer->device : nullptr;
+    game.textureBank = bank;
+    game.soundBank = sounds;
+    game.soundPlayer = player;
+    game.archive = archive;
+    game.input = input;
+}
+
+// Takes back everything a test lends its game, so that Release frees only
+// what the game's screens made.
+inline void UnwireGame(Game& game) {
+    game.renderer = nullptr;
+    game.device = nullptr;
+    game.textureBank = nullptr;
+    game.soundBank = nullptr;
+    game.soundPlayer = nullptr;
+    game.archive = nullptr;
+    game.input = nullptr;
+    game.book = nullptr;
+    game.cursorSound = nullptr;
+    game.looseFiles = nullptr;
+    game.menuBoard = nullptr;
+}
+
 // A game wired to the test's renderer, banks, pack and pad, driven tick by
 // tick through its scene machine.
 class ScreenGameTest : public SceneTest {
@@ -33,24 +62,11 @@ protected:
         SceneTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(pack.AddArchive("data/mvk.dat"));
-        game.renderer = renderer.get();
-        game.device = device;
-        game.textureBank = bank.get();
-        game.soundBank = sounds.get();
-        game.soundPlayer = player.get();
-        game.archive = &pack;
-        game.input = &pad;
+        WireGame(game, renderer.get(), bank.get(), sounds.get(), player.get(), &pack, &pad);
     }
     void TearDown() override {
         // What a screen still holds goes as Release would free it; the rest is the test's.
-        game.renderer = nullptr;
-        game.textureBank = nullptr;
-        game.soundBank = nullptr;
-        game.soundPlayer = nullptr;
-        game.archive = nullptr;
-        game.input = nullptr;
-        game.book = nullptr;
-        game.device = nullptr;
+        UnwireGame(game);
         game.Release();
         SceneTest::TearDown();
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RecordsFixtures.h"
+#include "ScreenGameFixture.h"
 #include "common/SceneFixture.h"
 #include "audio/SoundBuffer.h"
 #include "graphics/Renderer.h"
@@ -97,28 +98,14 @@ protected:
         book.position = {0.f, -3.f, 0.f};
         book.angle = 0.f;
         book.Update();
-        game.renderer = renderer.get();
-        game.device = device;
-        game.textureBank = bank.get();
-        game.soundBank = sounds.get();
-        game.soundPlayer = player.get();
-        game.archive = &pack;
+        WireGame(game, renderer.get(), bank.get(), sounds.get(), player.get(), &pack, &input);
         game.book = &book;
-        game.input = &input;
         game.cursorSound = cursor;
     }
     void TearDown() override {
         game.LeaveTypeSelect();
         game.ClearSceneBanks();
-        game.renderer = nullptr;
-        game.device = nullptr;
-        game.textureBank = nullptr;
-        game.soundBank = nullptr;
-        game.soundPlayer = nullptr;
-        game.archive = nullptr;
-        game.book = nullptr;
-        game.input = nullptr;
-        game.cursorSound = nullptr;
+        UnwireGame(game);
         delete cursor;
         SceneTest::TearDown();
     }

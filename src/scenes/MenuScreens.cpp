@@ -176,8 +176,7 @@ bool Game::RunMenu() {
             over = true;
         }
     }
-    if (book) book->Update();
-    if (soundPlayer) soundPlayer->Update();
+    UpdateBookAndSounds();
     return !over;
 }
 
@@ -280,8 +279,7 @@ bool Game::RunOptions() {
         }
     }
     if (optionsFade < optionsFadeLength && BookIdle(*this)) ++optionsFade;
-    if (book) book->Update();
-    if (soundPlayer) soundPlayer->Update();
+    UpdateBookAndSounds();
     return !over;
 }
 

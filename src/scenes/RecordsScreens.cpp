@@ -70,8 +70,7 @@ bool Game::RunRecords() {
     const bool decide = PressedNow(Pad().button[0]);
     const bool done = rankingBoard ? rankingBoard->HandleInput(0, decide, false) : decide;
     if (!done) {
-        if (book) book->Update();
-        if (soundPlayer) soundPlayer->Update();
+        UpdateBookAndSounds();
         return true;
     }
     pageTurnFlag = 1;

@@ -3,6 +3,7 @@
 
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
+#include "audio/SoundPlayer.h"
 #include "graphics/Model.h"
 #include "graphics/TextureBank.h"
 #include "graphics/TextureLoading.h"
@@ -98,6 +99,11 @@ void Game::StartPageTurn(SceneId target) {
 void Game::TurnBookTo(SceneId loadId, bool forward) {
     SetScene(loadId);
     if (book) book->StartPageTurn(forward ? 1 : 0);
+}
+
+void Game::UpdateBookAndSounds() {
+    if (book) book->Update();
+    if (soundPlayer) soundPlayer->Update();
 }
 
 uint32_t Game::FadeColour(int counter, int length) {

@@ -120,8 +120,7 @@ bool Game::RunLevelSelect() {
         stay = false;
     }
     if (selectFade < selectFadeLength && BookIdle(book)) ++selectFade;
-    if (book) book->Update();
-    if (soundPlayer) soundPlayer->Update();
+    UpdateBookAndSounds();
     return stay;
 }
 
@@ -201,8 +200,7 @@ bool Game::RunTypeSelect() {
     }
     // The level select's fade goes on rising behind this page.
     if (selectFade < selectFadeLength && BookIdle(book)) ++selectFade;
-    if (book) book->Update();
-    if (soundPlayer) soundPlayer->Update();
+    UpdateBookAndSounds();
     return stay;
 }
 

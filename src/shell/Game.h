@@ -73,6 +73,8 @@ public:
     // A change of screen inside the book: the next screen's load id and the
     // book's own page turn, forward when going deeper.
     void TurnBookTo(SceneId loadId, bool forward);
+    // The end of a menu screen's run step: the book's tick, then the sounds'.
+    void UpdateBookAndSounds();
     // A fading sprite's colour: white with alpha counter / length of 255
     // (opaque for an empty length).
     static uint32_t FadeColour(int counter, int length);

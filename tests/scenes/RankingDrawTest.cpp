@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RecordsFixtures.h"
+#include "common/SceneFixture.h"
 #include "common/TestDevice.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
@@ -29,23 +30,18 @@ struct Drawn {
     float scale;
 };
 
-class RankingDrawTest : public testing::Test {
+class RankingDrawTest : public RendererFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SharedTestWindow());
-        system = plat::GraphicsSystem::Create();
-        ASSERT_TRUE(system);
-        renderer = std::make_unique<Renderer>();
-        ASSERT_TRUE(renderer->CreateDevice(system, SharedTestWindow()));
-        ASSERT_TRUE(renderer->SetupStates());
+        RendererFixture::SetUp();
+        if (HasFatalFailure()) return;
         glyphs = Sheet(44, 32);
         icons = Sheet(4, 64);
     }
     void TearDown() override {
         DeleteTextureList(glyphs);
         DeleteTextureList(icons);
-        renderer.reset();
-        if (system) system->Release();
+        RendererFixture::TearDown();
     }
     // Opaque white cells of size × size texels.
     TextureList* Sheet(int cells, uint32_t size) {
@@ -107,8 +103,6 @@ protected:
         return v;
     }
 
-    plat::GraphicsSystem* system = nullptr;
-    std::unique_ptr<Renderer> renderer;
     TextureList* glyphs = nullptr;
     TextureList* icons = nullptr;
 };

@@ -1,10 +1,13 @@
 #include "TestDevice.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 #include "platform/GfxTypes.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsSystem.h"
+#include "platform/MatrixMath.h"
 #include "platform/Window.h"
 
 plat::GraphicsDevice* CreateTestDevice(plat::GraphicsSystem* system, plat::NativeWindow* window, int* row) {
@@ -41,4 +44,23 @@ plat::NativeWindow* SharedTestWindow() {
         return w;
     }();
     return window.get();
+}
+
+TestCamera::TestCamera(plat::GraphicsDevice* d, plat::Vector3 eye, float zn, float zf) : device(d) {
+    const plat::Vector3 at = {0.f, 0.f, 0.f}, up = {0.f, 1.f, 0.f};
+    plat::MatrixLookAtLH(&view, &eye, &at, &up);
+    width = static_cast<float>(device->BackBufferWidth());
+    height = static_cast<float>(device->BackBufferHeight());
+    plat::MatrixPerspectiveFovLH(&projection, 0.785398f, width / height, zn, zf);
+    plat::MatrixMultiply(&viewProjection, &view, &projection);
+}
+
+uint32_t TestCamera::PixelAt(plat::Vector3 world) const {
+    plat::Vector3 clip;
+    plat::Vec3TransformCoord(&clip, &world, &viewProjection);
+    const int px = static_cast<int>((clip.x + 1.f) * 0.5f * width);
+    const int py = static_cast<int>((1.f - clip.y) * 0.5f * height);
+    uint32_t pixel = 0;
+    EXPECT_EQ(device->ReadBackBuffer(px, py, 1, 1, &pixel), plat::GfxOk);
+    return pixel;
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+
+#include "platform/GfxTypes.h"
 
 namespace plat {
 class GraphicsDevice;
@@ -14,3 +17,14 @@ plat::GraphicsDevice* CreateTestDevice(plat::GraphicsSystem* system, plat::Nativ
 // The test program's one window, made on first use (video started with it);
 // null when it cannot be made. It lives until the program ends.
 plat::NativeWindow* SharedTestWindow();
+
+// A camera from eye towards the origin over the whole back buffer, a quarter
+// turn of vertical view, and the back buffer's pixel under a world point.
+struct TestCamera {
+    TestCamera(plat::GraphicsDevice* device, plat::Vector3 eye, float zn, float zf);
+    uint32_t PixelAt(plat::Vector3 world) const;
+
+    plat::GraphicsDevice* device;
+    plat::Matrix view, projection, viewProjection;
+    float width, height;
+};

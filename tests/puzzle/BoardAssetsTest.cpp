@@ -207,20 +207,11 @@ TEST_F(BoardAssets, FrameShowsTilesDiceAndAVanishingGlow) {
     for (EffectNode* node = board->effects->head->next; node; node = node->next)
         if (node->effect->type == EffectType::Attached) node->effect->tick = node->effect->duration / 4;
 
-    plat::Matrix view, projection, viewProjection;
-    const plat::Vector3 eye = {0.f, 5.f, -6.f}, at = {0.f, 0.f, 0.f}, up = {0.f, 1.f, 0.f};
-    plat::MatrixLookAtLH(&view, &eye, &at, &up);
-    const float w = static_cast<float>(device->BackBufferWidth()), h = static_cast<float>(device->BackBufferHeight());
-    plat::MatrixPerspectiveFovLH(&projection, 0.785398f, w / h, 1.f, 1000.f);
-    plat::MatrixMultiply(&viewProjection, &view, &projection);
-    const auto pixelOf = [&](plat::Vector3 p) {
-        plat::Vector3 clip;
-        plat::Vec3TransformCoord(&clip, &p, &viewProjection);
-        const int px = static_cast<int>((clip.x + 1.f) * 0.5f * w), py = static_cast<int>((1.f - clip.y) * 0.5f * h);
-        uint32_t pixel = 0;
-        EXPECT_EQ(device->ReadBackBuffer(px, py, 1, 1, &pixel), plat::GfxOk);
-        return pixel;
-    };
+    const plat::Vector3 eye = {0.f, 5.f, -6.f};
+    const TestCamera camera(device, eye, 1.f, 1000.f);
+    const plat::Matrix& view = camera.view;
+    const plat::Matrix& projection = camera.projection;
+    const auto pixelOf = [&](plat::Vector3 p) { return camera.PixelAt(p); };
 
     plat::MatrixStack* stack = nullptr;
     ASSERT_EQ(plat::MatrixStack::Create(0, &stack), plat::GfxOk);

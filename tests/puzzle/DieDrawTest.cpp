@@ -286,20 +286,10 @@ TEST_F(BoardFrame, EachFaceShowsItsValueOnTheSideItsSlotNamesBesideAGlow) {
             floor.push_back(std::move(t));
         }
 
-    plat::Matrix view, projection, viewProjection;
-    const plat::Vector3 eye = {0.f, 4.f, -4.5f}, at = {0.f, 0.f, 0.f}, up = {0.f, 1.f, 0.f};
-    plat::MatrixLookAtLH(&view, &eye, &at, &up);
-    const float w = static_cast<float>(device->BackBufferWidth()), h = static_cast<float>(device->BackBufferHeight());
-    plat::MatrixPerspectiveFovLH(&projection, 0.785398f, w / h, 0.1f, 100.f);
-    plat::MatrixMultiply(&viewProjection, &view, &projection);
-    const auto pixelOf = [&](plat::Vector3 p) {
-        plat::Vector3 clip;
-        plat::Vec3TransformCoord(&clip, &p, &viewProjection);
-        const int px = static_cast<int>((clip.x + 1.f) * 0.5f * w), py = static_cast<int>((1.f - clip.y) * 0.5f * h);
-        uint32_t pixel = 0;
-        EXPECT_EQ(device->ReadBackBuffer(px, py, 1, 1, &pixel), plat::GfxOk);
-        return pixel;
-    };
+    const TestCamera camera(device, {0.f, 4.f, -4.5f}, 0.1f, 100.f);
+    const plat::Matrix& view = camera.view;
+    const plat::Matrix& projection = camera.projection;
+    const auto pixelOf = [&](plat::Vector3 p) { return camera.PixelAt(p); };
 
     plat::MatrixStack* stack = nullptr;
     ASSERT_EQ(plat::MatrixStack::Create(0, &stack), plat::GfxOk);

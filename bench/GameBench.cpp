@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "BenchRenderer.h"
 #include "audio/SoundBank.h"
 #include "audio/SoundPlayer.h"
 #include "graphics/Renderer.h"
@@ -17,16 +18,9 @@
 namespace {
 
 // A game of the real pack on the game's renderer, with sound into nowhere.
-struct PackedGame {
+struct PackedGame : BenchRenderer {
     PackedGame() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (!plat::InitVideo()) return;
-        plat::WindowDesc desc;
-        desc.caption = "Velkaris bench";
-        window = plat::NativeWindow::Create(desc);
-        system.p = plat::GraphicsSystem::Create();
-        if (!window || !system.p || !renderer.CreateDevice(system.p, window.get())) return;
-        renderer.SetupStates();
+        if (!deviceReady) return;
         bank = std::make_unique<TextureBank>(renderer.device);
         if (player.CreateOn(plat::SoundDevice::CreateOffline(), nullptr, SoundPlayer::PriorityLevel) != 0) return;
         sounds = std::make_unique<SoundBank>(player.Device());
@@ -47,17 +41,7 @@ struct PackedGame {
                            Endless, Faces1To6) == 1;
     }
 
-    struct SystemRef {
-        ~SystemRef() {
-            if (p) p->Release();
-        }
-        plat::GraphicsSystem* p = nullptr;
-    };
-
     bool ready = false;
-    std::unique_ptr<plat::NativeWindow> window;
-    SystemRef system;
-    Renderer renderer;
     std::unique_ptr<TextureBank> bank;
     SoundPlayer player;
     std::unique_ptr<SoundBank> sounds;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRenderer.h"
 #include "graphics/Mesh.h"
 #include "graphics/Model.h"
 #include "graphics/Renderer.h"
@@ -101,16 +102,9 @@ TextureList* Sheet(plat::GraphicsDevice* device, int count, uint32_t side) {
 
 // The busy board: 96 tiles with 96 dice on them, ten two-digit chain
 // numbers (20 glyph quads) and 200 sprites over it, on the game's renderer.
-struct BusyScene {
+struct BusyScene : BenchRenderer {
     BusyScene() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (!plat::InitVideo()) return;
-        plat::WindowDesc desc;
-        desc.caption = "Velkaris bench";
-        window = plat::NativeWindow::Create(desc);
-        system.p = plat::GraphicsSystem::Create();
-        if (!window || !system.p || !renderer.CreateDevice(system.p, window.get())) return;
-        renderer.SetupStates();
+        if (!deviceReady) return;
         // Down onto the board, so that the tiles and the dice's tops are lit.
         plat::Light light{};
         light.type = plat::LightDirectional;
@@ -194,19 +188,8 @@ struct BusyScene {
         s.effects.DrawTyped(device, &s.renderer, s.stack, 0.f);
     }
 
-    // Released after everything made on its device.
-    struct SystemRef {
-        ~SystemRef() {
-            if (p) p->Release();
-        }
-        plat::GraphicsSystem* p = nullptr;
-    };
-
     static BusyScene* current;
     bool ready = false;
-    std::unique_ptr<plat::NativeWindow> window;
-    SystemRef system;
-    Renderer renderer;  // after the meshes and textures, before the system
     plat::GraphicsDevice* device = nullptr;
     std::unique_ptr<TextureBank> bank;
     TextureList* faces = nullptr;

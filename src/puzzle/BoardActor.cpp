@@ -452,6 +452,7 @@ void BoardActor::TickFall() {
     offset = velocity = {0.f, 0.f, 0.f};
     fallCounter = 0;
     onDie = 0;
+    if (carriedDie) carriedDie->held = 0;
     carriedDie = nullptr;
     StepCell(static_cast<Direction>(facing));
     SetState(ActorState::Gone, 0);

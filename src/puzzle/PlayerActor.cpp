@@ -289,7 +289,8 @@ void PlayerActor::TickDrop() {
 void PlayerActor::TickFall() {
     const int done = StepKeyframe(false);
     Move(true);
-    // The die falls out of reach; its held flag stays as it was.
+    // The die falls out of reach and no longer shows as held.
+    if (carriedDie) carriedDie->held = 0;
     carriedDie = nullptr;
     if (!done) return;
     offset = kNone;

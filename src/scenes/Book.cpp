@@ -114,18 +114,18 @@ int Book::Update() {
         }
     }
     if (animation & BookPageTurning) {
-        // Without a page the turn ends at once: the screens wait for it.
+        // Without a page the turn ends at once: the way into a game waits for it.
         if (page) page->Update();
         if (!page || page->state == ForwardDone || page->state == BackwardDone) {
             animation &= ~BookPageTurning;
             ended |= BookPageTurning;
         }
     }
-    if (animation & BookSparking) {
-        if (!sparks || sparks->Update()) {
-            animation &= ~BookSparking;
-            ended |= BookSparking;
-        }
+    // Nothing waits for the sparks' end (the fade resets them), so without a
+    // burst the bit stays set and the menu beneath the fade keeps hidden.
+    if ((animation & BookSparking) && sparks && sparks->Update()) {
+        animation &= ~BookSparking;
+        ended |= BookSparking;
     }
     return ended;
 }

@@ -91,9 +91,14 @@ TEST(BookBare, WithoutInitTheOperationsLeaveOutWhatIsMissing) {
     book.StartSparks();
     book.StartPageTurn(1);
     EXPECT_EQ(book.animation, BookPageTurning | BookSparking);
-    // Without a page or a burst their animations end at once, so no screen waits on them.
-    EXPECT_EQ(book.Update(), BookPageTurning | BookSparking);
+    // Without a page the turn ends at once, since the way into a game waits
+    // for it; the sparks' bit waits for the reset, as with a running burst.
+    EXPECT_EQ(book.Update(), BookPageTurning);
     EXPECT_EQ(book.active, 1);
+    EXPECT_EQ(book.animation, BookSparking);
+    EXPECT_EQ(book.Update(), 0);
+    EXPECT_EQ(book.animation, BookSparking);
+    book.ResetAnimations();
     EXPECT_EQ(book.animation, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/PixelMatch.h"
 #include "common/SceneFixture.h"
 #include "BoardFixture.h"
 #include "common/TestDevice.h"
@@ -145,40 +146,6 @@ TEST_F(BoardAssets, SpawnedDiceTakeTheirOrientationFromTheFeed) {
         EXPECT_EQ(d->difficulty, Luna);
         EXPECT_EQ(d->mesh, board->dieMesh);
     }
-}
-
-int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
-
-long ColourDistance(uint32_t a, uint32_t b) {
-    long d = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const long x = Channel(a, shift), y = Channel(b, shift);
-        d += (x - y) * (x - y);
-    }
-    return d;
-}
-
-uint32_t MeanColour(const plat::Texture* t) {
-    const size_t n = static_cast<size_t>(t->Width()) * t->Height();
-    uint64_t sum[3] = {};
-    for (size_t i = 0; i < n; ++i)
-        for (int c = 0; c < 3; ++c) sum[c] += (t->Texels()[i] >> (8 * c)) & 0xFF;
-    uint32_t out = 0xFF000000u;
-    for (int c = 0; c < 3; ++c) out |= static_cast<uint32_t>(sum[c] / n) << (8 * c);
-    return out;
-}
-
-// The sheet cell nearest to a pixel: by a texel between a face's pips, or by a tile's mean.
-int NearestCell(const TextureList* sheet, uint32_t argb, bool mean) {
-    int best = -1;
-    long bestDistance = 0;
-    for (int cell = 0; cell < sheet->count; ++cell) {
-        const plat::Texture* t = sheet->GetAt(cell);
-        const uint32_t ref = mean ? MeanColour(t) : t->Texels()[20 * t->Width() + 20];
-        const long d = ColourDistance(argb, ref);
-        if (best < 0 || d < bestDistance) best = cell, bestDistance = d;
-    }
-    return best;
 }
 
 TEST_F(BoardAssets, FrameShowsTilesDiceAndAVanishingGlow) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/PixelMatch.h"
 #include "common/TestDevice.h"
 #include "graphics/Mesh.h"
 #include "graphics/Model.h"
@@ -126,28 +127,6 @@ TextureList* SolidSheet(plat::GraphicsDevice* device, int count, uint32_t side, 
     return sheet;
 }
 
-// The mean colour of a sheet cell.
-uint32_t MeanColour(const plat::Texture* t) {
-    const size_t n = static_cast<size_t>(t->Width()) * t->Height();
-    uint64_t sum[3] = {};
-    for (size_t i = 0; i < n; ++i)
-        for (int c = 0; c < 3; ++c) sum[c] += (t->Texels()[i] >> (8 * c)) & 0xFF;
-    uint32_t out = 0xFF000000u;
-    for (int c = 0; c < 3; ++c) out |= static_cast<uint32_t>(sum[c] / n) << (8 * c);
-    return out;
-}
-
-long ColourDistance(uint32_t a, uint32_t b) {
-    long d = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        long x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
-        d += (x - y) * (x - y);
-    }
-    return d;
-}
-
-int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
-
 // A few dice, the floor under them and the glow of a vanishing die, drawn as
 // the board draws them: tiles, dice, then the effects.
 class BoardFrame : public ::testing::Test {
@@ -209,20 +188,6 @@ protected:
         textureDevice = nullptr;
         renderer.reset();
         if (system) system->Release();
-    }
-
-    // The sheet cell whose colour is nearest to the pixel: a face's between
-    // its pips, a tile's on the whole.
-    static int NearestCell(const TextureList* sheet, uint32_t argb, bool mean) {
-        int best = -1;
-        long bestDistance = 0;
-        for (int cell = 0; cell < sheet->count; ++cell) {
-            const plat::Texture* t = sheet->GetAt(cell);
-            const uint32_t ref = mean ? MeanColour(t) : t->Texels()[20 * t->Width() + 20];
-            const long d = ColourDistance(argb, ref);
-            if (best < 0 || d < bestDistance) best = cell, bestDistance = d;
-        }
-        return best;
     }
 
     plat::GraphicsSystem* system = nullptr;

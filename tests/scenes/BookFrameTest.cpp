@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/PixelMatch.h"
 #include "common/SceneFixture.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr plat::Colour Clear = 0xFF000010u;  // the game's clear colour
 
-int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance) {
     for (int s = 0; s < 24; s += 8)

@@ -168,6 +168,7 @@ int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer*
     dieKind = kind;
     mode = mode_;
     goalLevel = GoalLevelFor(difficulty);
+    failedAsset = nullptr;
     if (!renderer) return 0;
 
     LoadImages(files);
@@ -201,14 +202,15 @@ int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer*
     player->SetGrabSound(grabSound);
     player->SetReleaseSound(releaseSound);
 
-    if (!board->Load(renderer->device, textures, files)) return 0;
-    if (!player->Load(bank, sounds, renderer->device, textures, files)) return 0;
+    if (!board->Load(renderer->device, textures, files)) return Failed(board->failedAsset);
+    if (!player->Load(bank, sounds, renderer->device, textures, files)) return Failed(player->failedAsset);
     player->Init(board, 12, 25, 25, 12, 12, 100, 100, 50);
     board->Start(player, 10, difficulty, dieKind);
     board->scoreCallback = OnGroupVanished;
 
     meter = new MeterGauge();
-    if (!meter->Load(device, renderer, textures, files, "data/img/meter_flame.png", "data/img/meter.png")) return 0;
+    if (!meter->Load(device, renderer, textures, files, "data/img/meter_flame.png", "data/img/meter.png"))
+        return Failed(meter->failedAsset);
     meter->barX = 527.f;
     meter->barY = 522.f;
     meter->frameX = 525.f;
@@ -218,12 +220,17 @@ int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer*
     meter->warning = 0;
 
     pauseImage = LoadImage("data/img/game_pause.png", files);
-    if (!pauseImage) return 0;
+    if (!pauseImage) return Failed("data/img/game_pause.png");
     LoadTextureCellsFromSource(&levelNames, files, "data/img/lv_name.png", 64, 64, 4);
-    if (!levelNames) return 0;
+    if (!levelNames) return Failed("data/img/lv_name.png");
 
     SetLevel(1);
     return 1;
+}
+
+int GameStage::Failed(const char* member) {
+    failedAsset = member;
+    return 0;
 }
 
 int GameStage::Score() const { return scoreDisplay ? scoreDisplay->value : 0; }

@@ -37,8 +37,12 @@ int MeterGauge::Load(plat::GraphicsDevice* device, Renderer* renderer_, TextureB
     DeleteTextureList(barImage);
     DeleteTextureList(frameImage);
 
+    failedAsset = nullptr;
     bool read = false;
-    if (!barPath || !LoadPicture(files, barPath, &barImage, &read)) return 0;
+    if (!barPath || !LoadPicture(files, barPath, &barImage, &read)) {
+        failedAsset = barPath;
+        return 0;
+    }
     plat::SurfaceDesc desc{};
     if (barImage->GetAt(0) && barImage->GetAt(0)->GetLevelDesc(0, &desc) >= 0)
         barHeight = static_cast<float>(desc.height);
@@ -47,6 +51,7 @@ int MeterGauge::Load(plat::GraphicsDevice* device, Renderer* renderer_, TextureB
     if (!framePath) return 1;
     if (!LoadPicture(files, framePath, &frameImage, &read)) {
         if (!read) DeleteTextureList(barImage);
+        failedAsset = framePath;
         return 0;
     }
     return 1;

@@ -79,7 +79,15 @@ bool Game::LoadPlay() {
     SafeDelete(bgmMusic);
     stage = new GameStage();
     stage->volume = volume;
-    stage->Init(device, soundBank, soundPlayer, 0, renderer, textureBank, archive, 0, difficulty, mode, dieKind);
+    if (!stage->Init(device, soundBank, soundPlayer, 0, renderer, textureBank, archive, 0, difficulty, mode,
+                     dieKind)) {
+        // A game that cannot be built ends the program as any failed load does;
+        // the half-built stage is never drawn or ticked.
+        ReportMissingAsset(stage->failedAsset);
+        SafeDelete(stage);
+        SetScene(Quit);
+        return false;
+    }
     if (DigitDisplay* best = stage->hiScoreDisplay) {
         best->value = hiScore;
         best->width = best->MeasureWidth();

@@ -42,6 +42,13 @@ RankingRecord RecordOf(const GameStage& stage) {
     return r;
 }
 
+// The table and its two sheets.
+void ReleaseRankingScreen(Game& g) {
+    SafeDelete(g.rankingBoard);
+    DeleteTextureList(g.rankingGlyphs);
+    DeleteTextureList(g.levelIcons);
+}
+
 // Both screens load alike; only the result screen hands the board a record.
 // An earlier attempt that failed half-way (the result screen retries every
 // tick) is released first, so retries neither leak nor pile up in the bank.
@@ -49,7 +56,11 @@ RankingRecord RecordOf(const GameStage& stage) {
 // a page turn runs the screen whatever its load step returned, and the game
 // just played must still reach the records file.
 bool LoadRankingScreen(Game& g, RankingRecord* newRecord) {
-    if (g.rankingBoard || g.rankingGlyphs || g.levelIcons) g.LeaveRecords();
+    if (g.rankingBoard || g.rankingGlyphs || g.levelIcons) {
+        // Still the same visit: what the failed attempt named is not named again.
+        ReleaseRankingScreen(g);
+        g.EmptySceneBanks();
+    }
     g.rankingBoard = new RankingBoard();
     g.resultBackground = g.LoadSceneTexture("data/img/result_bg.png");
     bool complete = g.resultBackground >= 0;
@@ -79,9 +90,7 @@ bool Game::RunRecords() {
 }
 
 void Game::LeaveRecords() {
-    SafeDelete(rankingBoard);
-    DeleteTextureList(rankingGlyphs);
-    DeleteTextureList(levelIcons);
+    ReleaseRankingScreen(*this);
     ClearSceneBanks();
 }
 

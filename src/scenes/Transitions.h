@@ -82,7 +82,9 @@ bool RunBookMove(G& g) {
         g.fadeCounter = 0;
         g.zoomLength = 50;
         g.cameraDistance = 500.f;
-        g.UpdateScene(PlayLoad);  // its result is not used: the game runs with what it has
+        g.UpdateScene(PlayLoad);
+        // A game that cannot be built has ended the program: nothing of it is shown.
+        if (g.Scene() == Quit) return true;
         g.targetScene = Fade;
         g.SetScene(ZoomIn);
         g.book->StartSparks();

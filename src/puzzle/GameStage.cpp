@@ -6,6 +6,7 @@
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
 #include "graphics/GlyphTextures.h"
+#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
@@ -43,7 +44,7 @@ constexpr float kCameraOffsets[2][3] = {{0.f, 0.f, 0.f}, {-7.f, 0.f, 10.f}};
 void QueuePicture(Renderer* renderer, const TextureList* picture, int cell, float x, float y, plat::Colour colour) {
     if (!picture) return;
     plat::Texture* t = picture->GetAt(cell);
-    if (t) renderer->QueueSprite(t, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, x, y, colour, 0);
+    if (t) QueuePlainSprite(renderer, t, x, y, colour);
 }
 
 void Remeasure(DigitDisplay* d, int value) {

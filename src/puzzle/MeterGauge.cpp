@@ -1,5 +1,6 @@
 #include "puzzle/MeterGauge.h"
 
+#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
@@ -80,5 +81,5 @@ void MeterGauge::Draw() {
         }
     }
     if (plat::Texture* frame = frameImage ? frameImage->GetAt(0) : nullptr)
-        renderer->QueueSprite(frame, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, frameX, frameY, 0xFFFFFFFFu, 0);
+        QueuePlainSprite(renderer, frame, frameX, frameY);
 }

@@ -75,3 +75,6 @@ public:
     float angle = 0.f;  // radians about X; the screens write it
     float angleStep = 0.f;
 };
+
+// No animation runs: the menus draw nothing and hold their fade until then.
+inline bool BookIdle(const Book* book) { return !book || book->animation == 0; }

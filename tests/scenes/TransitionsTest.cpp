@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/SceneFixture.h"
+#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
@@ -84,7 +85,7 @@ struct TransitionGame {
     }
     void OwnSprite() {
         if (renderer && screenSprite)
-            renderer->QueueSprite(screenSprite, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0);
+            QueuePlainSprite(renderer, screenSprite, 1.f, 1.f);
     }
 
 #define SCREEN(N)                                                 \

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/GraphicsDevice.h"
+#include "platform/XTextScan.h"
 
 namespace plat {
 
@@ -39,8 +40,11 @@ int XMesh::LoadFromMemory(const void* data, size_t size, uint32_t, GraphicsDevic
     if (!out) return GfxInvalidCall;
     *out = nullptr;
     if (!data || !size || !device) return GfxInvalidCall;
-    const char* bytes = static_cast<const char*>(data);
-    if (size < 16 || std::string(bytes, 4) != "xof ") return GfxInvalidCall;
+    std::string why;
+    if (!ScanTextX(data, size, &why)) {
+        std::fprintf(stderr, "X file refused: %s\n", why.c_str());
+        return GfxInvalidCall;
+    }
 
     Assimp::Importer importer;
     // Left-handed again (assimp's X reader flips z, winding and v), frames

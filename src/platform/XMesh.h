@@ -22,7 +22,8 @@ enum MeshOption : uint32_t { MeshSystemMem = 0x110 };
 // own winding and handedness. A material without faces is an empty subset.
 class XMesh : public DeviceResource {
 public:
-    // Fails on anything that is not an X file with at least one mesh.
+    // Fails on anything that is not an X file with at least one mesh; a file
+    // the text scan refuses never reaches the importer (one line on standard error).
     static int LoadFromMemory(const void* data, size_t size, uint32_t options, GraphicsDevice* device,
                               std::vector<XMaterial>* materials, uint32_t* materialCount, XMesh** out);
     static int LoadFromFile(const char* path, uint32_t options, GraphicsDevice* device,

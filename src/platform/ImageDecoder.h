@@ -21,8 +21,8 @@ struct DecodedImage {
     std::unique_ptr<uint32_t[]> texels;
 };
 
-// The largest side a texture may have: what every OpenGL 2.1 device the game
-// meets can hold, and 256 MB of texels at most.
+// The largest side an image may have: 256 MB of texels at most, a size that
+// OpenGL 2.1 hardware commonly holds, and eight times the pack's largest image.
 constexpr uint32_t MaxImageSide = 8192;
 
 // From the header alone; false when the bytes are neither PNG nor a DDS we read.

@@ -7,7 +7,17 @@
 #include "platform/DeviceResource.h"
 #include "platform/GfxTypes.h"
 
+struct aiScene;
+namespace Assimp {
+class Importer;
+}
+
 namespace plat {
+
+// The importer's scene of an X file that passed the text scan; null, with one
+// line on standard error, for a file refused or not read. The scene lives as
+// long as the importer.
+const aiScene* ReadXScene(Assimp::Importer* importer, const void* data, size_t size);
 
 // One material of an X file, with the texture name as the file writes it
 // (empty: none).

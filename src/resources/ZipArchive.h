@@ -27,8 +27,9 @@ public:
 
     size_t ArchiveCount() const { return archives.size(); }
 
-    // The largest member read whole: four times the largest in the game's
-    // pack, and far below what a declared size could otherwise ask for.
+    // The largest member read whole: sixty times the largest in the game's
+    // pack (1 MB), the size of the longest sound the game decodes, and far
+    // below the 4 GB a declared size can claim.
     static constexpr uint64_t MaxMemberBytes = uint64_t(64) << 20;
 
 private:

@@ -11,18 +11,7 @@
 #include "graphics/Mesh.h"
 #include "graphics/TextureBank.h"
 
-class HostileFilesTest : public DeviceTest {
-protected:
-    void SetUp() override {
-        DeviceTest::SetUp();
-        bank = std::make_unique<TextureBank>(device);
-    }
-    void TearDown() override {
-        bank.reset();
-        DeviceTest::TearDown();
-    }
-    std::unique_ptr<TextureBank> bank;
-};
+class HostileFilesTest : public SheetTest {};
 
 TEST_F(HostileFilesTest, ImagesAndMeshesAreRefusedWithOneLine) {
     const std::string binaryX = std::string("xof 0303bin 0032") + std::string(64, '\x01');

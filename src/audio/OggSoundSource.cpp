@@ -125,8 +125,25 @@ bool OggSoundSource::Decode(OggVorbis_File* decoder) {
     // The description is checked before anything reads its channel count.
     plat::PcmFormat f;
     if (!FillWaveFormat(&f, StreamInfo(decoder))) return false;
+    if (f.channels != 1 && f.channels != 2) {
+        std::fprintf(stderr, "Ogg Vorbis stream refused: %u channels (only 1 or 2 are played)\n", f.channels);
+        return false;
+    }
 
+    // The stream's own length sizes the buffer when the library knows it.
+    const uint64_t frameBytes = static_cast<uint64_t>(f.channels) * 2u;
+    const ogg_int64_t total = ov_pcm_total(decoder, -1);
     size_t capacity = compressedSize;
+    if (total >= 0) {
+        if (static_cast<uint64_t>(total) > maxPcmBytes / frameBytes) {
+            std::fprintf(stderr, "Ogg Vorbis stream refused: decodes to more than %zu MB\n", maxPcmBytes >> 20);
+            return false;
+        }
+        capacity = static_cast<size_t>(static_cast<uint64_t>(total) * frameBytes);
+    }
+    if (capacity < MinCapacity) capacity = MinCapacity;
+    if (capacity > maxPcmBytes) capacity = maxPcmBytes;
+
     size_t decoded = 0;
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[capacity]);
     if (!buffer) return false;
@@ -142,11 +159,14 @@ bool OggSoundSource::Decode(OggVorbis_File* decoder) {
         }
         badInARow = 0;
         size_t len = static_cast<size_t>(n) > sizeof chunk ? sizeof chunk : static_cast<size_t>(n);
-        if (len > maxPcmBytes - decoded) return false;
+        if (len > maxPcmBytes - decoded) {
+            std::fprintf(stderr, "Ogg Vorbis stream refused: decodes to more than %zu MB\n", maxPcmBytes >> 20);
+            return false;
+        }
         if (len > capacity - decoded) {
-            size_t grown = decoded + GrowthStep;
+            // Doubling keeps the copies linear in the length of the stream.
+            size_t grown = capacity > maxPcmBytes / 2 ? maxPcmBytes : capacity * 2;
             if (grown < decoded + len) grown = decoded + len;
-            if (grown > maxPcmBytes) grown = maxPcmBytes;
             std::unique_ptr<uint8_t[]> larger(new (std::nothrow) uint8_t[grown]);
             if (!larger) return false;
             std::memcpy(larger.get(), buffer.get(), decoded);
@@ -158,18 +178,18 @@ bool OggSoundSource::Decode(OggVorbis_File* decoder) {
     }
 
     size_t size = decoded;
-    ogg_int64_t total = ov_pcm_total(decoder, -1);
     if (total >= 0) {
-        const uint64_t frameBytes = static_cast<uint64_t>(f.channels) * 2u;
-        if (static_cast<uint64_t>(total) < decoded / frameBytes + 1) {
-            uint64_t bytes = static_cast<uint64_t>(total) * frameBytes;
-            if (bytes < size) size = static_cast<size_t>(bytes);
-        }
+        const uint64_t bytes = static_cast<uint64_t>(total) * frameBytes;
+        if (bytes < size) size = static_cast<size_t>(bytes);
     }
-    std::unique_ptr<uint8_t[]> exact(new (std::nothrow) uint8_t[size]);
-    if (!exact) return false;
-    std::memcpy(exact.get(), buffer.get(), size);
-    pcm = std::move(exact);
+    if (size == capacity) {
+        pcm = std::move(buffer);
+    } else {
+        std::unique_ptr<uint8_t[]> exact(new (std::nothrow) uint8_t[size]);
+        if (!exact) return false;
+        std::memcpy(exact.get(), buffer.get(), size);
+        pcm = std::move(exact);
+    }
     pcmSize = static_cast<uint32_t>(size);
     format = f;
     return true;

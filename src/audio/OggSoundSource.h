@@ -28,10 +28,11 @@ public:
     static int MemClose(void* source);
     static long MemTell(void* source);
 
-    // Longer streams are refused rather than grown without bound (about 3.4 h
-    // of 44.1 kHz stereo).
-    static constexpr size_t MaxPcmBytes = size_t(1) << 31;
-    static constexpr size_t GrowthStep = 409600;
+    // Longer streams are refused, with one line on standard error: about six
+    // minutes of 44.1 kHz stereo, longer than any sound the game plays.
+    static constexpr size_t MaxPcmBytes = size_t(64) << 20;
+    // The first decode buffer of a stream whose length the library does not know.
+    static constexpr size_t MinCapacity = 65536;
     // Damaged sections in a row after which the rest of the stream is given up.
     static constexpr int MaxBadSections = 1024;
 

@@ -11,8 +11,6 @@ namespace plat {
 
 namespace {
 
-constexpr uint32_t MaxSide = 16384;
-
 uint32_t Le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
@@ -24,6 +22,23 @@ uint32_t Be32(const uint8_t* p) {
 }
 
 bool IsPng(const uint8_t* p, size_t size) { return size >= 8 && png_sig_cmp(p, 0, 8) == 0; }
+
+// Checked before the texels are allocated: an image the device cannot use, or
+// a file too short for the texels it declares, is refused with one line.
+// needed and present are bytes of image data in the file.
+bool WithinLimits(const char* kind, uint32_t w, uint32_t h, uint64_t needed, uint64_t present) {
+    if (w > MaxImageSide || h > MaxImageSide) {
+        std::fprintf(stderr, "%s image refused: %u x %u is larger than %u x %u\n", kind, w, h, MaxImageSide,
+                     MaxImageSide);
+        return false;
+    }
+    if (present < needed) {
+        std::fprintf(stderr, "%s image refused: %u x %u needs %llu bytes of data, the file has %llu\n", kind, w, h,
+                     static_cast<unsigned long long>(needed), static_cast<unsigned long long>(present));
+        return false;
+    }
+    return true;
+}
 
 // ---- PNG
 
@@ -42,7 +57,31 @@ void PngRead(png_structp png, png_bytep out, png_size_t n) {
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
 
+// Deflate packs at most about 1032 bytes into one, so the image data chunks
+// bound the rows they can hold.
+constexpr uint64_t MaxDeflateRatio = 1032;
+
+// The size the header declares, against the image data chunks that follow it.
+bool PngWithinLimits(const uint8_t* p, size_t size) {
+    if (size < 8 + 8 + 13 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
+    const uint32_t w = Be32(p + 16), h = Be32(p + 20);
+    const uint32_t depth = p[24], colourType = p[25];
+    const uint32_t channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    uint64_t compressed = 0;
+    for (size_t at = 8; size - at >= 12;) {
+        const uint64_t length = Be32(p + at);
+        if (length > size - at - 12) break;
+        if (std::memcmp(p + at + 4, "IDAT", 4) == 0) compressed += length;
+        at += 12 + static_cast<size_t>(length);
+    }
+    // A filter byte per row, then the row's packed samples.
+    const uint64_t rowBytes = 1 + (static_cast<uint64_t>(w) * depth * channels + 7) / 8;
+    const uint64_t raw = static_cast<uint64_t>(h) * rowBytes;
+    return WithinLimits("PNG", w, h, raw / MaxDeflateRatio, compressed);
+}
+
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out) {
+    if (!PngWithinLimits(data, size)) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -61,7 +100,7 @@ bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out) {
     png_set_read_fn(png, &src, PngRead);
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > MaxSide || h > MaxSide) png_error(png, "size");
+    if (w == 0 || h == 0 || w > MaxImageSide || h > MaxImageSide) png_error(png, "size");
     int colourType = png_get_color_type(png, info);
     int depth = png_get_bit_depth(png, info);
     if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -108,7 +147,7 @@ bool ReadDdsHeader(const uint8_t* p, size_t size, DdsHeader* h) {
     h->gMask = Le32(p + 96);
     h->bMask = Le32(p + 100);
     h->aMask = Le32(p + 104);
-    if (h->width == 0 || h->height == 0 || h->width > MaxSide || h->height > MaxSide) return false;
+    if (h->width == 0 || h->height == 0) return false;
     if (h->pfFlags & PfFourCc)
         return h->fourCc == FormatDxt1 || h->fourCc == FormatDxt3 || h->fourCc == FormatDxt5;
     return (h->pfFlags & PfRgb) && h->bits == 32;
@@ -160,13 +199,17 @@ void ColourBlock(const uint8_t* b, bool dxt1, uint32_t rgb[16], bool transparent
 bool DecodeDds(const uint8_t* data, size_t size, DecodedImage* out) {
     DdsHeader h;
     if (!ReadDdsHeader(data, size, &h)) return false;
-    size_t n = static_cast<size_t>(h.width) * h.height;
+    const size_t n = static_cast<size_t>(h.width) * h.height;
+    const uint32_t bw = (h.width + 3) / 4, bh = (h.height + 3) / 4;
+    const bool dxt1 = h.fourCc == FormatDxt1;
+    const size_t blockBytes = dxt1 ? 8 : 16;
+    const uint64_t needed = (h.pfFlags & PfFourCc) ? static_cast<uint64_t>(bw) * bh * blockBytes : uint64_t(n) * 4;
+    const uint8_t* p = data + 128;
+    const size_t avail = size - 128;
+    if (!WithinLimits("DDS", h.width, h.height, needed, avail)) return false;
     std::unique_ptr<uint32_t[]> texels(new (std::nothrow) uint32_t[n]);
     if (!texels) return false;
-    const uint8_t* p = data + 128;
-    size_t avail = size - 128;
     if (!(h.pfFlags & PfFourCc)) {
-        if (avail < n * 4) return false;
         bool alpha = (h.pfFlags & PfAlphaPixels) && h.aMask;
         for (size_t i = 0; i < n; ++i) {
             uint32_t v = Le32(p + i * 4);
@@ -174,10 +217,6 @@ bool DecodeDds(const uint8_t* data, size_t size, DecodedImage* out) {
             texels[i] = (a << 24) | (Channel(v, h.rMask) << 16) | (Channel(v, h.gMask) << 8) | Channel(v, h.bMask);
         }
     } else {
-        bool dxt1 = h.fourCc == FormatDxt1;
-        size_t blockBytes = dxt1 ? 8 : 16;
-        uint32_t bw = (h.width + 3) / 4, bh = (h.height + 3) / 4;
-        if (avail < static_cast<size_t>(bw) * bh * blockBytes) return false;
         for (uint32_t by = 0; by < bh; ++by) {
             for (uint32_t bx = 0; bx < bw; ++bx) {
                 const uint8_t* b = p + (static_cast<size_t>(by) * bw + bx) * blockBytes;

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/GraphicsDevice.h"
+#include "platform/XTextScan.h"
 
 namespace plat {
 
@@ -28,6 +29,28 @@ ColourValue Colour3(const aiMaterial* m, const char* key, unsigned type, unsigne
 
 }  // namespace
 
+const aiScene* ReadXScene(Assimp::Importer* importer, const void* data, size_t size) {
+    std::string why;
+    if (!ScanTextX(data, size, &why)) {
+        std::fprintf(stderr, "X file refused: %s\n", why.c_str());
+        return nullptr;
+    }
+    // Left-handed again (assimp's X reader flips z, winding and v), frames
+    // baked into the vertices as one mesh per material.
+    const unsigned flags = aiProcess_ConvertToLeftHanded | aiProcess_Triangulate | aiProcess_PreTransformVertices;
+    const aiScene* scene = nullptr;
+    try {
+        scene = importer->ReadFileFromMemory(data, size, flags, "x");
+    } catch (...) {
+        scene = nullptr;
+    }
+    if (!scene || !scene->mRootNode || scene->mNumMeshes == 0 || scene->mNumMaterials == 0) {
+        std::fprintf(stderr, "X file could not be read: %s\n", importer->GetErrorString());
+        return nullptr;
+    }
+    return scene;
+}
+
 uint32_t XMesh::FaceCount() const {
     size_t n = 0;
     for (const auto& s : subsets_) n += s.size() / 3;
@@ -39,23 +62,9 @@ int XMesh::LoadFromMemory(const void* data, size_t size, uint32_t, GraphicsDevic
     if (!out) return GfxInvalidCall;
     *out = nullptr;
     if (!data || !size || !device) return GfxInvalidCall;
-    const char* bytes = static_cast<const char*>(data);
-    if (size < 16 || std::string(bytes, 4) != "xof ") return GfxInvalidCall;
-
     Assimp::Importer importer;
-    // Left-handed again (assimp's X reader flips z, winding and v), frames
-    // baked into the vertices as one mesh per material.
-    const unsigned flags = aiProcess_ConvertToLeftHanded | aiProcess_Triangulate | aiProcess_PreTransformVertices;
-    const aiScene* scene = nullptr;
-    try {
-        scene = importer.ReadFileFromMemory(data, size, flags, "x");
-    } catch (...) {
-        scene = nullptr;
-    }
-    if (!scene || !scene->mRootNode || scene->mNumMeshes == 0 || scene->mNumMaterials == 0) {
-        std::fprintf(stderr, "X file could not be read: %s\n", importer.GetErrorString());
-        return GfxInvalidCall;
-    }
+    const aiScene* scene = ReadXScene(&importer, data, size);
+    if (!scene) return GfxInvalidCall;
 
     XMesh* mesh = new (std::nothrow) XMesh(device);
     if (!mesh) return GfxOutOfMemory;

@@ -7,7 +7,17 @@
 #include "platform/DeviceResource.h"
 #include "platform/GfxTypes.h"
 
+struct aiScene;
+namespace Assimp {
+class Importer;
+}
+
 namespace plat {
+
+// The importer's scene of an X file that passed the text scan; null, with one
+// line on standard error, for a file refused or not read. The scene lives as
+// long as the importer.
+const aiScene* ReadXScene(Assimp::Importer* importer, const void* data, size_t size);
 
 // One material of an X file, with the texture name as the file writes it
 // (empty: none).
@@ -22,7 +32,8 @@ enum MeshOption : uint32_t { MeshSystemMem = 0x110 };
 // own winding and handedness. A material without faces is an empty subset.
 class XMesh : public DeviceResource {
 public:
-    // Fails on anything that is not an X file with at least one mesh.
+    // Fails on anything that is not an X file with at least one mesh; a file
+    // the text scan refuses never reaches the importer (one line on standard error).
     static int LoadFromMemory(const void* data, size_t size, uint32_t options, GraphicsDevice* device,
                               std::vector<XMaterial>* materials, uint32_t* materialCount, XMesh** out);
     static int LoadFromFile(const char* path, uint32_t options, GraphicsDevice* device,

@@ -36,7 +36,7 @@ ZipArchive::ZipArchive(const char* pw) {
 }
 
 ZipArchive::~ZipArchive() {
-    for (void* za : archives) zip_discard(Handle(za));
+    for (const Archive& a : archives) zip_discard(Handle(a.handle));
     archives.clear();
     // The password does not outlive the archive in memory.
     volatile char* p = password;
@@ -49,7 +49,15 @@ bool ZipArchive::AddArchive(const char* name) {
     int error = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &error);
     if (!za) return false;
-    archives.push_back(za);
+    uint64_t length = 0;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        if (std::fseek(f, 0, SEEK_END) == 0) {
+            long end = std::ftell(f);
+            if (end > 0) length = static_cast<uint64_t>(end);
+        }
+        std::fclose(f);
+    }
+    archives.push_back({za, length});
     return true;
 }
 
@@ -59,11 +67,13 @@ bool ZipArchive::LoadFile(const char* name, FileBuffer* out) {
     if (!name) return false;
 
     zip_t* za = nullptr;
+    uint64_t archiveLength = 0;
     zip_int64_t index = -1;
-    for (void* h : archives) {
-        index = zip_name_locate(Handle(h), name, ZIP_FL_NOCASE);
+    for (const Archive& a : archives) {
+        index = zip_name_locate(Handle(a.handle), name, ZIP_FL_NOCASE);
         if (index >= 0) {
-            za = Handle(h);
+            za = Handle(a.handle);
+            archiveLength = a.length;
             break;
         }
     }
@@ -73,6 +83,13 @@ bool ZipArchive::LoadFile(const char* name, FileBuffer* out) {
     zip_stat_init(&st);
     if (zip_stat_index(za, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return false;
+    if (st.size > MaxMemberBytes || ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > archiveLength)) {
+        std::fprintf(stderr, "archive member refused: %s claims %llu bytes (%llu stored) in an archive of %llu\n",
+                     name, static_cast<unsigned long long>(st.size),
+                     static_cast<unsigned long long>((st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0),
+                     static_cast<unsigned long long>(archiveLength));
+        return false;
+    }
 
     zip_file_t* zf = zip_fopen_index_encrypted(za, static_cast<zip_uint64_t>(index), 0, password);
     if (!zf) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,23 @@ public:
     // The whole member into *out. False, with *out empty, for a name no
     // archive holds, a member the password cannot open (which prints one
     // diagnostic line with the error code on standard output), a read error,
-    // a size other than the declared one, or a CRC mismatch.
+    // a size other than the declared one, or a CRC mismatch. A member whose
+    // sizes the archive cannot hold, or larger than MaxMemberBytes, is
+    // refused before anything is allocated, with one line on standard error.
     bool LoadFile(const char* name, FileBuffer* out) override;
 
     size_t ArchiveCount() const { return archives.size(); }
 
+    // The largest member read whole: sixty times the largest in the game's
+    // pack (1 MB), the size of the longest sound the game decodes, and far
+    // below the 4 GB a declared size can claim.
+    static constexpr uint64_t MaxMemberBytes = uint64_t(64) << 20;
+
 private:
-    std::vector<void*> archives;  // zip_t handles, in the order added
+    struct Archive {
+        void* handle;     // zip_t
+        uint64_t length;  // bytes in the file: no member's data can be longer
+    };
+    std::vector<Archive> archives;  // in the order added
     char password[12] = {};
 };

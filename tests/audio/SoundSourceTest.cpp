@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "AudioFixtures.h"
+#include "common/HostileFiles.h"
 #include "audio/OggSoundSource.h"
 #include "audio/SoundBank.h"
 #include "audio/WavSoundSource.h"
@@ -184,6 +186,41 @@ TEST(OggSoundSource, BadInputYieldsNoSound) {
     OggSoundSource s;
     EXPECT_FALSE(s.LoadFromMemory(good.data(), 0)) << "empty data";
     EXPECT_FALSE(s.LoadFromMemory(nullptr, 10));
+}
+
+// Streams the game cannot play, or that decode past the cap, are refused with
+// one line before their samples are decoded.
+TEST(OggSoundSource, HostileStreamsAreRefusedBeforeDecoding) {
+    const std::vector<unsigned char> silence = ReadHostileFile("silence-600s.ogg");
+    ASSERT_FALSE(silence.empty());
+    const std::vector<uint8_t> threeChannels = fixture::OggVorbis(fixture::Sine16(44100, 3, 440, 0.2, 6000), 3, 44100);
+    ASSERT_FALSE(threeChannels.empty());
+    const struct {
+        const char* what;
+        const unsigned char* data;
+        size_t size;
+        const char* line;
+    } cases[] = {
+        {"ten minutes of stereo silence", silence.data(), silence.size(),
+         "Ogg Vorbis stream refused: decodes to more than 64 MB\n"},
+        {"three channels", threeChannels.data(), threeChannels.size(),
+         "Ogg Vorbis stream refused: 3 channels (only 1 or 2 are played)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto size = static_cast<uint32_t>(c.size);
+        std::unique_ptr<WavSoundSource> s = MakeSoundSource(c.data, size);
+        testing::internal::CaptureStderr();
+        size_t largest;
+        {
+            LargestAllocation peak;
+            EXPECT_FALSE(s->LoadFromMemory(c.data, size));
+            largest = peak.Bytes();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_LT(largest, SmallAllocationBytes);
+        EXPECT_EQ(s->Pcm(), nullptr);
+    }
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/TestDevice.h"
+#include "graphics/TextureBank.h"
 #include "platform/GfxTypes.h"
 #include "resources/Directory.h"
 
@@ -61,3 +62,17 @@ protected:
 
 // Colour channels within a tolerance.
 ::testing::AssertionResult NearColour(uint32_t actual, uint32_t expected, int tolerance = 2);
+
+// A device with the game's texture bank on it.
+class SheetTest : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        bank = std::make_unique<TextureBank>(device);
+    }
+    void TearDown() override {
+        bank.reset();
+        DeviceTest::TearDown();
+    }
+    std::unique_ptr<TextureBank> bank;
+};

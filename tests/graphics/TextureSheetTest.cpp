@@ -37,19 +37,6 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     }
 }
 
-class SheetTest : public DeviceTest {
-protected:
-    void SetUp() override {
-        DeviceTest::SetUp();
-        bank = std::make_unique<TextureBank>(device);
-    }
-    void TearDown() override {
-        bank.reset();
-        DeviceTest::TearDown();
-    }
-    std::unique_ptr<TextureBank> bank;
-};
-
 TEST_F(SheetTest, CellsAreCutLeftToRightThenDownAndOnlyWhollyInside) {
     const std::vector<uint8_t> img = BlockImage(256, 128, 64, 64);
     const struct {

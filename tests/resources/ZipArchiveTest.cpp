@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "common/HostileFiles.h"
 #include "TestFiles.h"
 #include "resources/ArchivePassword.h"
 #include "resources/ZipArchive.h"
@@ -239,3 +242,60 @@ TEST(ArchivePassword, FromTheEnvironmentElseTheBuildDefaultCutToEleven) {
     if (saved) setenv("VELKARIS_ARCHIVE_PASSWORD", keep.c_str(), 1);
     else unsetenv("VELKARIS_ARCHIVE_PASSWORD");
 }
+
+// Sizes that the archive cannot hold are refused before anything is allocated,
+// with one line naming the member.
+TEST_F(ZipArchiveTest, ImpossibleSizesAreRefusedBeforeAllocating) {
+    const std::string noise = Pattern(70000, 5);  // deflate cannot shrink it
+    struct Case {
+        const char* what;
+        const char* member;
+        std::function<void()> make;
+    } cases[] = {
+        {"the sample file: a stored member claiming 4 GiB", "data/board.x",
+         [this] {
+             const std::vector<unsigned char> sample = ReadHostileFile("member-claims-4gib.zip");
+             ASSERT_FALSE(sample.empty());
+             tmp.Write("data/mvk.dat", std::string(sample.begin(), sample.end()));
+         }},
+        {"a stored size past the archive's end", "hurt",
+         [this, &noise] {
+             Make({{"ok", "fine"}, {"hurt", noise, false, false}});
+             std::string zip = ReadBytes(tmp.Path() + "data/mvk.dat");
+             ZipEntryOffsets e;
+             ASSERT_TRUE(FindZipEntry(zip, "hurt", &e));
+             for (size_t at : {e.central + 20, e.central + 24, e.local + 18, e.local + 22}) PutLe32(zip, at, 50u << 20);
+             WriteBytes(tmp.Path() + "data/mvk.dat", zip);
+         }},
+        {"a deflated size past the cap that the data could hold", "hurt",
+         [this, &noise] {
+             Make({{"ok", "fine"}, {"hurt", noise, true, true}});
+             std::string zip = ReadBytes(tmp.Path() + "data/mvk.dat");
+             ZipEntryOffsets e;
+             ASSERT_TRUE(FindZipEntry(zip, "hurt", &e));
+             const uint32_t claim = static_cast<uint32_t>(ZipArchive::MaxMemberBytes + 1);
+             PutLe32(zip, e.central + 24, claim);
+             PutLe32(zip, e.local + 22, claim);
+             WriteBytes(tmp.Path() + "data/mvk.dat", zip);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        if (HasFatalFailure()) return;
+        auto za = Open();
+        ASSERT_TRUE(za->AddArchive("data/mvk.dat"));
+        FileBuffer buf;
+        ::testing::internal::CaptureStderr();
+        {
+            LargestAllocation peak;
+            EXPECT_FALSE(za->LoadFile(c.member, &buf));
+            EXPECT_LT(peak.Bytes(), SmallAllocationBytes);
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(c.member), std::string::npos) << err;
+        EXPECT_EQ(buf.Data(), nullptr);
+    }
+}
+

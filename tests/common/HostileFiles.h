@@ -1,0 +1,25 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The hostile sample files kept under tests/hostile/.
+std::vector<unsigned char> ReadHostileFile(const char* name);
+
+// The largest single allocation made while one of these is alive, seen through
+// the sanitizer's allocation hooks. Without the sanitizer nothing is seen and
+// Available() is false.
+class LargestAllocation {
+public:
+    LargestAllocation();
+    ~LargestAllocation();
+    LargestAllocation(const LargestAllocation&) = delete;
+    LargestAllocation& operator=(const LargestAllocation&) = delete;
+
+    static bool Available();
+    size_t Bytes() const;
+};
+
+// What a refused hostile file may allocate on its way out: the small
+// allocations of the libraries, never the sizes the file claims.
+constexpr size_t SmallAllocationBytes = size_t(4) << 20;

@@ -245,8 +245,8 @@ void BoardActor::StartClimb(Direction /*d*/) {
     state = ActorState::Climb;
 }
 
-bool BoardActor::LetGoOfCarriedDie(int action) {
-    if (carriedDie->state == DieState::Vanishing) {
+bool BoardActor::LetGoOfCarriedDie(int action, const Die* under) {
+    if (carriedDie->state == DieState::Vanishing || carriedDie != under) {
         carriedDie->held = 0;
         carriedDie = nullptr;
         return true;
@@ -286,7 +286,7 @@ void BoardActor::HandleInputOnDie(Direction d, int action) {
         return;
     }
     if (carriedDie) {
-        if (LetGoOfCarriedDie(action) || !StartCarriedRoll(d)) return;
+        if (LetGoOfCarriedDie(action, under) || !StartCarriedRoll(d)) return;
         int dc = 0, dr = 0;
         DirStep(d, &dc, &dr);
         const float speed = 1.f / static_cast<float>(rideDuration);
@@ -452,7 +452,7 @@ void BoardActor::TickFall() {
     offset = velocity = {0.f, 0.f, 0.f};
     fallCounter = 0;
     onDie = 0;
-    if (carriedDie) carriedDie->held = 0;
+    // The die is out of reach; its held flag stays as it was.
     carriedDie = nullptr;
     StepCell(static_cast<Direction>(facing));
     SetState(ActorState::Gone, 0);

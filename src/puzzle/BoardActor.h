@@ -117,8 +117,10 @@ public:
     // Plays the grab sound for a die, the release sound for none; the
     // die's held flag is the caller's.
     void SetCarriedDie(Die* die);
-    // With a die held: lets go of one that vanishes, or of any on the action; true when it did.
-    bool LetGoOfCarriedDie(int action);
+    // With a die held: lets go silently of one that vanishes or is no longer
+    // the die underfoot (its row sank under it in mid-roll), or of any with the
+    // release sound on the action; true when it did.
+    bool LetGoOfCarriedDie(int action, const Die* under);
     // Asks the board, then starts the held die rolling the pad's way; true when it rolls.
     bool StartCarriedRoll(Direction d);
 

@@ -167,7 +167,7 @@ void PlayerActor::HandleInputOnDie(Direction d, int action) {
         return;
     }
     if (carriedDie) {
-        if (LetGoOfCarriedDie(action) || !StartCarriedRoll(d)) return;
+        if (LetGoOfCarriedDie(action, under) || !StartCarriedRoll(d)) return;
         state = ActorState::Ride;
         facing = static_cast<uint8_t>(d);
         SetState(ActorState::Ride, 0);
@@ -289,8 +289,7 @@ void PlayerActor::TickDrop() {
 void PlayerActor::TickFall() {
     const int done = StepKeyframe(false);
     Move(true);
-    // The die falls out of reach and no longer shows as held.
-    if (carriedDie) carriedDie->held = 0;
+    // The die is out of reach; its held flag stays as it was.
     carriedDie = nullptr;
     if (!done) return;
     offset = kNone;

@@ -374,6 +374,12 @@ TEST(BoardActorOwnMoves, LastOneTickMoreThanTheirDurations) {
         if (c.dieAhead) g.PutDie(4, 7, DieState::RollLeft);  // any die will do for the base class
         if (c.dieAhead && !c.onDie) g.PutDie(4, 7);
         g.SetFloor(4, 6, c.floor);
+        Die* carried = nullptr;
+        if (c.state == ActorState::Fall) {
+            carried = g.PutDie(0, 3);
+            carried->held = 1;
+            actor.carriedDie = carried;
+        }
         actor.HandleInput(c.action ? DirNone : DirUp, c.action, 0, 0);
         ASSERT_EQ(actor.state, c.state) << c.name;
         if (c.state == ActorState::Fall) {
@@ -388,6 +394,10 @@ TEST(BoardActorOwnMoves, LastOneTickMoreThanTheirDurations) {
         EXPECT_EQ(actor.row, c.endRow) << c.name;
         EXPECT_EQ(actor.onDie, c.endOnDie) << c.name;
         EXPECT_FLOAT_EQ(actor.offset.z, 0.f) << c.name;
+        if (carried) {
+            EXPECT_EQ(actor.carriedDie, nullptr) << c.name;
+            EXPECT_EQ(carried->held, 1) << "a fall does not clear the flag";
+        }
     }
 }
 

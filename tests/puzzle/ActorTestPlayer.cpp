@@ -292,7 +292,7 @@ TEST_F(ActorTest, AFallIsSilentGoneFiftyTicksThenARespawnAboveTheRespawnCell) {
     Tick();
     ASSERT_EQ(actor.state, ActorState::Fall);
     EXPECT_EQ(actor.carriedDie, nullptr);  // dropped on the first tick of the fall
-    EXPECT_EQ(die->held, 0);               // and no longer shows as held
+    EXPECT_EQ(die->held, 1);               // a fall does not clear the flag
     int t = 1;
     while (actor.state == ActorState::Fall && t < 500) {
         Tick(DirUp, 1);

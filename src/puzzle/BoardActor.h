@@ -176,6 +176,16 @@ protected:
     // A step in d inside the live part of the board; lastRow is the highest row that may be entered.
     bool CanStep(Direction d, int lastRow) const;
     void StepCell(Direction d);
+    // Every change of movement state: SetState picks the animation, then the state is written.
+    void EnterState(ActorState s);
+    // velocity = one cell in d over duration ticks, on the floor's plane.
+    void MoveToward(Direction d, int duration);
+    // The opening of input on a die top, the same for every actor: a fall
+    // through sunken floor, a drop when no die is underfoot, and with a die
+    // held, letting go of it or rolling it and riding along. Returns the die
+    // underfoot when nothing is held and the input is still to be handled,
+    // else null.
+    Die* HandleFootingAndCarriedDie(Direction d, int action);
     void PlaySound(SoundBuffer* sound);
     int FacingCellOf(int r, int sector);
 };

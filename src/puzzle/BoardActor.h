@@ -33,6 +33,18 @@ enum class ActorState : int32_t {
 // Input is ignored in every state but Idle and Climb.
 constexpr int32_t kActorBusyMask = 0x1FA00;
 
+// The move durations, in ticks, that the stage gives its character, in the
+// order BoardActor::Init takes them. The player uses only the ride, as the
+// roll of the die it rides; the others time the base class's own moves.
+constexpr int StageWalkTicks = 12;
+constexpr int StageClimbTicks = 25;
+constexpr int StageStepDownTicks = 25;
+constexpr int StageRideTicks = 12;
+constexpr int StageDropTicks = 12;
+constexpr int StageFallTicks = 100;
+constexpr int StageGoneTicks = 100;
+constexpr int StageRespawnTicks = 50;
+
 constexpr bool ActorStateHas(ActorState s, int32_t mask) { return (static_cast<int32_t>(s) & mask) != 0; }
 
 // Animation row of a state, 0 (Idle) to 8 (Respawn); any other value 0.

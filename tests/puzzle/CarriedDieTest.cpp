@@ -59,7 +59,7 @@ TEST_F(CarriedDie, ADieThatSankMidRollIsLetGoAndNeverRolledAgain) {
             std::unique_ptr<BoardActor> made = make();
             who = made.get();
             SCOPED_TRACE(dynamic_cast<PlayerActor*>(who) ? "player" : "base actor");
-            who->Init(board.get(), 12, 25, 25, 12, 12, 100, 100, 50);
+            InitLikeTheStage(*who, board.get());
             who->SetGrabSound(&sounds.grab);
             who->SetReleaseSound(&sounds.release);
             who->soundPlayer = &sounds.player;

@@ -1,8 +1,8 @@
 #include "platform/ProfileFile.h"
 
-#include <fcntl.h>
+#include "platform/AtomicFile.h"
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -78,42 +78,6 @@ std::string LineBody(const std::string& line) {
     if (n && line[n - 1] == '\n') --n;
     if (n && line[n - 1] == '\r') --n;
     return line.substr(0, n);
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Replaces the file at path by text through a temporary in the same folder.
-// The old file's permissions and owner carry over; a new file gets the
-// permissions the umask allows.
-bool ReplaceFile(const std::string& path, const std::string& text, const struct stat* old) {
-    std::string temp = path + ".tmpXXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    mode_t mode;
-    if (old) {
-        mode = old->st_mode & 07777;
-        if (fchown(fd, old->st_uid, old->st_gid) != 0) {
-            // Not ours to give away: the file stays ours, as any rewrite would leave it.
-        }
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
 }
 
 }  // namespace
@@ -229,8 +193,7 @@ bool ProfileFile::WriteString(const char* section, const char* key, const char* 
     std::string text;
     bool missing = false;
     if (!ReadWholeFile(target, &text, &missing) && !missing) return false;
-    bool exists = !missing;
-    if (exists && (stat(target.c_str(), &st) != 0 || !(st.st_mode & S_IWUSR))) return false;
+    if (!missing && (stat(target.c_str(), &st) != 0 || !(st.st_mode & S_IWUSR))) return false;
 
     // New lines follow the file's own line ending; a new file gets Windows'.
     std::string nl = "\r\n";
@@ -289,7 +252,7 @@ bool ProfileFile::WriteString(const char* section, const char* key, const char* 
 
     std::string out;
     for (const std::string& l : lines) out += l;
-    if (!ReplaceFile(target, out, exists ? &st : nullptr)) return false;
+    if (!AtomicFile::Replace(target, out)) return false;
     // The next query sees what was written.
     loaded_ = false;
     readable_ = missing_ = false;

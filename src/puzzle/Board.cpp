@@ -23,14 +23,8 @@ namespace {
 
 constexpr float HalfPi = 1.57079637f;
 
-bool ReadAsset(Directory* files, const char* name, FileBuffer* out) {
-    if (files && files->LoadFile(name, out)) return true;
-    std::fprintf(stderr, "board: cannot read %s\n", name);
-    return false;
-}
-
-bool Refuse(const char* name, const char* why) {
-    std::fprintf(stderr, "board: %s %s\n", name, why);
+bool Refuse(const char* what, const char* why) {
+    std::fprintf(stderr, "board: %s %s\n", what, why);
     return false;
 }
 
@@ -102,38 +96,44 @@ int Board::NextByte() { return randomBytes ? randomBytes->NextByte() : 0; }
 int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* files_) {
     device = device_;
     files = files_;
+    failedAsset = nullptr;
     if (!files) return Refuse("assets", "have no file source");
 
+    // The member that cannot be read or used is left for the caller to name.
+    auto fail = [this](const char* name) {
+        failedAsset = name;
+        return 0;
+    };
     FileBuffer data;
+    auto read = [&](const char* name) { return files->LoadFile(name, &data); };
+
     DeleteTextureList(faceTextures);
-    if (!ReadAsset(files, "data/planes.png", &data)) return 0;
-    if (!LoadTextureCells(&faceTextures, data.Data(), data.Size(), 32, 32, 9))
-        return Refuse("data/planes.png", "is not a sheet of 9 die faces");
+    if (!read("data/planes.png") || !LoadTextureCells(&faceTextures, data.Data(), data.Size(), 32, 32, 9))
+        return fail("data/planes.png");
     data.Reset();
 
     SafeDelete(dieMesh);
-    if (!ReadAsset(files, "data/box.x", &data)) return 0;
+    if (!read("data/box.x")) return fail("data/box.x");
     dieMesh = new (std::nothrow) Mesh();
     if (!dieMesh || !dieMesh->LoadFromMemory(data.Data(), static_cast<long>(data.Size()), device) ||
         !Die::MeshFitsDie(dieMesh)) {
         SafeDelete(dieMesh);
-        return Refuse("data/box.x", "is not a die cube with six faces");
+        return fail("data/box.x");
     }
     data.Reset();
 
     DeleteTextureList(tileTextures);
-    if (!ReadAsset(files, "data/stage.png", &data)) return 0;
-    if (!LoadTextureCells(&tileTextures, data.Data(), data.Size(), 32, 32, 2))
-        return Refuse("data/stage.png", "is not a sheet of 2 tiles");
+    if (!read("data/stage.png") || !LoadTextureCells(&tileTextures, data.Data(), data.Size(), 32, 32, 2))
+        return fail("data/stage.png");
     data.Reset();
 
     SafeDelete(tileModel);
-    if (!ReadAsset(files, "data/board.x", &data)) return 0;
+    if (!read("data/board.x")) return fail("data/board.x");
     tileModel = new (std::nothrow) Model();
     if (!tileModel || !tileModel->LoadFromMemory(device, bank, data.Data(), static_cast<long>(data.Size()), nullptr,
                                                  0, 0, 0, 0)) {
         SafeDelete(tileModel);
-        return Refuse("data/board.x", "cannot be loaded as the floor tile");
+        return fail("data/board.x");
     }
     data.Reset();
 
@@ -159,16 +159,15 @@ int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* fil
 
     SafeDelete(glowModel);
     DeleteTextureList(glowTextures);
-    if (!ReadAsset(files, "data/img/vanish.dds", &data)) return 0;
-    if (!LoadTextureCells(&glowTextures, data.Data(), data.Size(), 128, 128, 16))
-        return Refuse("data/img/vanish.dds", "is not a sheet of 16 glow cells");
+    if (!read("data/img/vanish.dds") || !LoadTextureCells(&glowTextures, data.Data(), data.Size(), 128, 128, 16))
+        return fail("data/img/vanish.dds");
     data.Reset();
-    if (!ReadAsset(files, "data/boardw.x", &data)) return 0;
+    if (!read("data/boardw.x")) return fail("data/boardw.x");
     glowModel = new (std::nothrow) Model();
     if (!glowModel || !glowModel->SetMeshFromMemory(glowTextures, device, data.Data(), static_cast<long>(data.Size())) ||
         !glowModel->GetMaterial(0)) {
         SafeDelete(glowModel);
-        return Refuse("data/boardw.x", "is not a glow mesh with a material");
+        return fail("data/boardw.x");
     }
 
     gameOver = 0;

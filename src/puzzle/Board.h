@@ -73,7 +73,7 @@ public:
     Board& operator=(const Board&) = delete;
 
     // Loads the shared assets and makes the 96 tiles; 0 on the first asset
-    // that is missing, unreadable or unfit for its use.
+    // that is missing, unreadable or unfit for its use, named in failedAsset.
     int Load(plat::GraphicsDevice* device, TextureBank* bank, Directory* files);
     // An empty grid, a fresh die feed from seed, the first live row 1.
     void Start(BoardActor* player, int seed, Difficulty difficulty, DieKind dieKind);
@@ -131,6 +131,7 @@ public:
     RandomByteTable* randomBytes = nullptr;
     plat::GraphicsDevice* device = nullptr;
     Directory* files = nullptr;
+    const char* failedAsset = nullptr;  // the member that made the last Load fail
     TextureList* faceTextures = nullptr;
     TextureList* tileTextures = nullptr;
     Model* tileModel = nullptr;

@@ -88,16 +88,22 @@ int BoardActor::LoadWithCells(SoundBank* bank, SoundPlayer* player, plat::Graphi
                               TextureBank* textures, Directory* files, int cellCount) {
     if (!textures || !files) return 1;
     device = device_;
+    failedAsset = nullptr;
+    auto fail = [this](const char* name) {
+        failedAsset = name;
+        return 0;
+    };
     FileBuffer image;
-    if (!files->LoadFile("data/chara/01.png", &image)) return 0;
+    if (!files->LoadFile("data/chara/01.png", &image)) return fail("data/chara/01.png");
     FileBuffer meshData;
-    if (!files->LoadFile("data/board.x", &meshData)) return 0;
+    if (!files->LoadFile("data/board.x", &meshData)) return fail("data/board.x");
     SafeDelete(model);
     model = new (std::nothrow) Model();
-    if (!model) return 0;
-    if (!model->LoadFromMemory(device, textures, meshData.Data(), static_cast<long>(meshData.Size()), image.Data(),
+    // The board has made the same tile mesh already: what fails here is the sheet.
+    if (!model ||
+        !model->LoadFromMemory(device, textures, meshData.Data(), static_cast<long>(meshData.Size()), image.Data(),
                                static_cast<long>(image.Size()), 32, 32, cellCount))
-        return 0;
+        return fail("data/chara/01.png");
     soundBank = bank;
     soundPlayer = player;
     return 1;

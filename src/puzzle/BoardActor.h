@@ -76,7 +76,7 @@ public:
 
     // 1 with nothing loaded when textures or files is null (such an actor
     // draws nothing); 0 when "data/chara/01.png" or "data/board.x" cannot be
-    // read or the model cannot be made.
+    // read or the model cannot be made, the member named in failedAsset.
     virtual int Load(SoundBank* bank, SoundPlayer* player, plat::GraphicsDevice* device, TextureBank* textures,
                      Directory* files);
     // Column 4, row 6, Idle, facing Down, on the floor; does not go through SetState.
@@ -144,6 +144,7 @@ public:
     plat::Vector3 velocity = {0.f, 0.f, 0.f};
     ActorState state = ActorState::Idle;
     Model* model = nullptr;
+    const char* failedAsset = nullptr;  // the member that made the last Load fail
     Die* carriedDie = nullptr;
     int frameTick = 0;
     int frameTicks = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "puzzle/HudGlyphs.h"
@@ -124,7 +125,7 @@ void DigitDisplay::Draw(plat::Colour colour) {
     }
     const auto queue = [&](int glyph) {
         if (plat::Texture* t = glyphs ? glyphs->GetAt(glyph) : nullptr)
-            renderer->QueueSprite(t, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, px, py, colour, 0);
+            QueuePlainSprite(renderer, t, px, py, colour);
     };
     const auto step = [&] {
         if (Horizontal(alignment))

@@ -6,6 +6,7 @@
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
 #include "graphics/GlyphTextures.h"
+#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
@@ -64,7 +65,7 @@ constexpr float kCameraOffsets[2][3] = {{0.f, 0.f, 0.f}, {-7.f, 0.f, 10.f}};
 void QueuePicture(Renderer* renderer, const TextureList* picture, int cell, float x, float y, plat::Colour colour) {
     if (!picture) return;
     plat::Texture* t = picture->GetAt(cell);
-    if (t) renderer->QueueSprite(t, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, x, y, colour, 0);
+    if (t) QueuePlainSprite(renderer, t, x, y, colour);
 }
 
 void Remeasure(DigitDisplay* d, int value) {
@@ -189,6 +190,7 @@ int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer*
     dieKind = kind;
     mode = mode_;
     goalLevel = GoalLevelFor(difficulty);
+    failedAsset = nullptr;
     if (!renderer) return 0;
 
     LoadImages(files);
@@ -223,15 +225,16 @@ int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer*
     player->SetGrabSound(grabSound);
     player->SetReleaseSound(releaseSound);
 
-    if (!board->Load(renderer->device, textures, files)) return 0;
-    if (!player->Load(bank, sounds, renderer->device, textures, files)) return 0;
+    if (!board->Load(renderer->device, textures, files)) return Failed(board->failedAsset);
+    if (!player->Load(bank, sounds, renderer->device, textures, files)) return Failed(player->failedAsset);
     player->Init(board, StageWalkTicks, StageClimbTicks, StageStepDownTicks, StageRideTicks, StageDropTicks,
                  StageFallTicks, StageGoneTicks, StageRespawnTicks);
     board->Start(player, kGameSeed, difficulty, dieKind);
     board->scoreCallback = OnGroupVanished;
 
     meter = new MeterGauge();
-    if (!meter->Load(device, renderer, textures, files, "data/img/meter_flame.png", "data/img/meter.png")) return 0;
+    if (!meter->Load(device, renderer, textures, files, "data/img/meter_flame.png", "data/img/meter.png"))
+        return Failed(meter->failedAsset);
     meter->barX = kGaugeBarX;
     meter->barY = kGaugeBarY;
     meter->frameX = kGaugeFrameX;
@@ -241,12 +244,17 @@ int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer*
     meter->warning = 0;
 
     pauseImage = LoadImage("data/img/game_pause.png", files);
-    if (!pauseImage) return 0;
+    if (!pauseImage) return Failed("data/img/game_pause.png");
     LoadTextureCellsFromSource(&levelNames, files, "data/img/lv_name.png", 64, 64, 4);
-    if (!levelNames) return 0;
+    if (!levelNames) return Failed("data/img/lv_name.png");
 
     SetLevel(1);
     return 1;
+}
+
+int GameStage::Failed(const char* member) {
+    failedAsset = member;
+    return 0;
 }
 
 int GameStage::Score() const { return scoreDisplay ? scoreDisplay->value : 0; }

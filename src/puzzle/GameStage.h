@@ -39,8 +39,9 @@ public:
     GameStage& operator=(const GameStage&) = delete;
 
     // 0 when the board, the character, the gauge, the pause picture or the
-    // level names cannot be loaded; what was made before stays. noPlayer is
-    // not looked at: the stage always has its character.
+    // level names cannot be loaded, the member at fault named in failedAsset;
+    // what was made before stays. noPlayer is not looked at: the stage always
+    // has its character.
     int Init(plat::GraphicsDevice* device, SoundBank* bank, SoundPlayer* sounds, int cameraIndex, Renderer* renderer,
              TextureBank* textures, Directory* files, int noPlayer, Difficulty difficulty, GameMode mode,
              DieKind kind);
@@ -63,6 +64,8 @@ public:
     void LoadImages(Directory* files);
     TextureList* LoadImage(const char* name, Directory* files);
     void FreeSound(SoundBuffer** slot);
+    // Init's end for a member it cannot do without.
+    int Failed(const char* member);
 
     plat::GraphicsDevice* device = nullptr;
     int paused = 0;
@@ -101,6 +104,7 @@ public:
     int volume = 0;  // percent, set before Init
     int goalLevel = 0;
     GameMode mode = Goal;
+    const char* failedAsset = nullptr;  // the member that made Init fail
 };
 
 // The board's score callback: chain × count × value points.

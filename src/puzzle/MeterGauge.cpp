@@ -1,5 +1,6 @@
 #include "puzzle/MeterGauge.h"
 
+#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
@@ -37,8 +38,12 @@ int MeterGauge::Load(plat::GraphicsDevice* device, Renderer* renderer_, TextureB
     DeleteTextureList(barImage);
     DeleteTextureList(frameImage);
 
+    failedAsset = nullptr;
     bool read = false;
-    if (!barPath || !LoadPicture(files, barPath, &barImage, &read)) return 0;
+    if (!barPath || !LoadPicture(files, barPath, &barImage, &read)) {
+        failedAsset = barPath;
+        return 0;
+    }
     plat::SurfaceDesc desc{};
     if (barImage->GetAt(0) && barImage->GetAt(0)->GetLevelDesc(0, &desc) >= 0)
         barHeight = static_cast<float>(desc.height);
@@ -47,6 +52,7 @@ int MeterGauge::Load(plat::GraphicsDevice* device, Renderer* renderer_, TextureB
     if (!framePath) return 1;
     if (!LoadPicture(files, framePath, &frameImage, &read)) {
         if (!read) DeleteTextureList(barImage);
+        failedAsset = framePath;
         return 0;
     }
     return 1;
@@ -75,5 +81,5 @@ void MeterGauge::Draw() {
         }
     }
     if (plat::Texture* frame = frameImage ? frameImage->GetAt(0) : nullptr)
-        renderer->QueueSprite(frame, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, frameX, frameY, 0xFFFFFFFFu, 0);
+        QueuePlainSprite(renderer, frame, frameX, frameY);
 }

@@ -22,7 +22,7 @@ public:
     // The bar picture, then the frame picture when a path is given, each the
     // whole image as one texture. 0 without device, renderer, bank or files;
     // 0 without the bar; 0 without the frame, and when the frame cannot even
-    // be read the bar goes too.
+    // be read the bar goes too. The picture that failed is named in failedAsset.
     int Load(plat::GraphicsDevice* device, Renderer* renderer, TextureBank* bank, Directory* files,
              const char* framePath, const char* barPath);
     // Queues the filled part, the red part and the frame; nothing for a maximum of 0.
@@ -38,4 +38,5 @@ public:
     int warning = 0;
     float barHeight = 0.f;
     float barLength = 0.f;  // pixels of a full bar
+    const char* failedAsset = nullptr;  // the path that made the last Load fail
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "puzzle/HudGlyphs.h"
@@ -122,7 +123,7 @@ void TimeDisplay::Draw() {
         else if (c == '.') glyph = 11;
         else if (c >= '0' && c <= '9') glyph = c - '0';
         if (plat::Texture* t = glyphs ? glyphs->GetAt(glyph) : nullptr)
-            renderer->QueueSprite(t, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, px, py, 0xFFFFFFFFu, 0);
+            QueuePlainSprite(renderer, t, px, py);
         px -= static_cast<float>(glyphWidth);
     }
 }

@@ -39,19 +39,24 @@ bool CsvWriter::Attach(FILE* stream, char sep, char q) {
     return true;
 }
 
-bool CsvWriter::WriteRow(const std::vector<std::string>& fields) {
-    if (!file) return false;
+std::string CsvWriter::FormatRow(const std::vector<std::string>& fields, char sep, char q) {
     std::string row;
     for (size_t i = 0; i < fields.size(); ++i) {
-        row += quote;
+        row += q;
         for (char c : fields[i]) {
-            if (c == quote) row += quote;
+            if (c == q) row += q;
             row += c;
         }
-        row += quote;
-        if (i + 1 < fields.size()) row += separator;
+        row += q;
+        if (i + 1 < fields.size()) row += sep;
     }
     row += "\r\n";
+    return row;
+}
+
+bool CsvWriter::WriteRow(const std::vector<std::string>& fields) {
+    if (!file) return false;
+    const std::string row = FormatRow(fields, separator, quote);
     if (std::fwrite(row.data(), 1, row.size(), file) != row.size()) return false;
     return std::fflush(file) == 0 && !std::ferror(file);
 }

@@ -22,6 +22,9 @@ public:
 
     bool IsOpen() const { return file != nullptr; }
 
+    // One row as WriteRow writes it, CR LF included.
+    static std::string FormatRow(const std::vector<std::string>& fields, char separator, char quote);
+
 private:
     char separator = ',';
     char quote = '"';

@@ -114,9 +114,12 @@ int Book::Update() {
         }
     }
     if (animation & BookPageTurning) {
-        // Without a page the turn ends at once: the way into a game waits for it.
+        // Without a page the turn still takes the page's time, with nothing
+        // drawn: the menus' fade-in and the way into a game wait for it.
         if (page) page->Update();
-        if (!page || page->state == ForwardDone || page->state == BackwardDone) {
+        const bool done = page ? page->state == ForwardDone || page->state == BackwardDone
+                               : ++pagelessTurnTick >= TurningPage::TurnTicks;
+        if (done) {
             animation &= ~BookPageTurning;
             ended |= BookPageTurning;
         }
@@ -166,6 +169,7 @@ void Book::StartSparks() {
 
 void Book::StartPageTurn(int forward) {
     animation |= BookPageTurning;
+    pagelessTurnTick = 0;
     if (page) page->StartTurn(forward);
 }
 

@@ -67,6 +67,7 @@ public:
     SoundPlayer* soundPlayer = nullptr;  // not owned
     SoundBuffer* sparkSound = nullptr;
     TurningPage* page = nullptr;
+    int pagelessTurnTick = 0;  // updates of a turn while there is no page
     int moveTick = 0;
     int moveTicks = 0;
     plat::Vector3 position{0.f, 0.f, 0.f};  // before the scaling by 2; the screens write it
@@ -74,3 +75,6 @@ public:
     float angle = 0.f;  // radians about X; the screens write it
     float angleStep = 0.f;
 };
+
+// No animation runs: the menus draw nothing and hold their fade until then.
+inline bool BookIdle(const Book* book) { return !book || book->animation == 0; }

@@ -1,8 +1,9 @@
 #include "audio/SoundPlayer.h"
+#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
-#include "input/InputState.h"
 #include "scenes/Book.h"
+#include "scenes/ScreenPad.h"
 #include "shell/Game.h"
 
 // The endings after a goal game: one per difficulty, each a run of pages (a
@@ -65,7 +66,7 @@ bool LoadEnding(Game& g, const Ending& e) {
 
 bool RunEnding(Game& g, const Ending& e) {
     bool over = false;
-    if (g.PadChanged() && (g.Pad().button[0] & ButtonHeld)) {
+    if (ReadMenuKeys(g).decide) {
         ++g.endingPage;
         if (g.endingPage > e.lastPage) over = true;
         else if (g.endingPage == e.lastPage && !e.alwaysLast && g.difficulty != e.own) over = true;
@@ -88,9 +89,9 @@ void LeaveEnding(Game& g, const Ending& e) {
 void DrawEnding(Game& g) {
     if (!g.renderer || !g.textureBank) return;
     if (plat::Texture* picture = g.textureBank->GetTexture(g.endingPicture, 0))
-        g.renderer->QueueSprite(picture, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, 160.f, 50.f, 0xFFFFFFFFu, 0);
+        QueuePlainSprite(g.renderer, picture, 160.f, 50.f);
     if (plat::Texture* line = g.textureBank->GetTexture(g.endingText, g.endingPage))
-        g.renderer->QueueSprite(line, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, 30.f, 480.f, 0xFFFFFFFFu, 0);
+        QueuePlainSprite(g.renderer, line, 30.f, 480.f);
 }
 
 }  // namespace

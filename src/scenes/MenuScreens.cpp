@@ -4,9 +4,9 @@
 #include "audio/SoundBank.h"
 #include "audio/SoundPlayer.h"
 #include "graphics/Model.h"
+#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
-#include "input/InputState.h"
 #include "platform/FileSystem.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/MatrixMath.h"
@@ -14,6 +14,7 @@
 #include "resources/Utilities.h"
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
+#include "scenes/ScreenPad.h"
 #include "scenes/VolumeMeter.h"
 #include "shell/Game.h"
 
@@ -25,16 +26,10 @@ constexpr int MenuRows = 5;
 constexpr int OptionsVolumeRow = 0, OptionsClearRow = 1, OptionsBackRow = 2, OptionsRows = 3;
 constexpr const char* RecordsFile = "./data/res.csv";
 
-bool Decide(const InputState& pad) { return (pad.button[0] & ButtonHeld) != 0; }
-bool Cancel(const InputState& pad) { return (pad.button[1] & ButtonHeld) != 0; }
-
-// The menus draw nothing and hold their fade while any of the book's animations runs.
-bool BookIdle(const Game& g) { return !g.book || g.book->animation == 0; }
-
 void QueueCell(Game& g, int sheet, int cell, float x, float y, plat::Colour colour) {
     if (!g.renderer || !g.textureBank) return;
     if (plat::Texture* t = g.textureBank->GetTexture(sheet, cell))
-        g.renderer->QueueSprite(t, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, x, y, colour, 0);
+        QueuePlainSprite(g.renderer, t, x, y, colour);
 }
 
 }  // namespace
@@ -59,7 +54,7 @@ bool Game::RunInfo() {
         ++infoCounter;
     else
         over = true;
-    if (PadChanged() && Decide(Pad())) over = true;
+    if (ReadMenuKeys(*this).decide) over = true;
     if (soundPlayer) soundPlayer->Update();
     return !over;
 }
@@ -91,7 +86,7 @@ bool Game::RunTitle() {
         ++titleCounter;
     else
         done = true;
-    if (done || (PadChanged() && Decide(Pad()))) {
+    if (done || ReadMenuKeys(*this).decide) {
         // The page starts turning with the main menu's first book update.
         TurnBookTo(MenuLoad, true);
         if (soundPlayer) soundPlayer->Update();
@@ -139,42 +134,40 @@ bool Game::LoadMenu() {
 }
 
 bool Game::RunMenu() {
-    if (menuFade < menuFadeLength && BookIdle(*this)) ++menuFade;
+    if (menuFade < menuFadeLength && BookIdle(book)) ++menuFade;
     bool over = false;
-    if (PadChanged()) {
-        const InputState& pad = Pad();
-        if (pad.y <= -500) {
-            menuCursor = menuCursor <= 0 ? MenuRows - 1 : menuCursor - 1;
-            PlaySoundOnce(cursorSound);
-        } else if (pad.y >= 500) {
-            menuCursor = (menuCursor + 1) % MenuRows;
-            PlaySoundOnce(cursorSound);
+    const MenuKeys keys = ReadMenuKeys(*this);
+    if (keys.direction == DirUp) {
+        menuCursor = menuCursor <= 0 ? MenuRows - 1 : menuCursor - 1;
+        PlaySoundOnce(cursorSound);
+    } else if (keys.direction == DirDown) {
+        menuCursor = (menuCursor + 1) % MenuRows;
+        PlaySoundOnce(cursorSound);
+    }
+    if (keys.decide) {
+        // The page turn plays its own sound.
+        switch (menuCursor) {
+            case 0:
+            case 1:
+                mode = menuCursor == 0 ? Goal : Endless;
+                selectFade = 0;
+                pageTurnFlag = 1;
+                TurnBookTo(LevelSelectLoad, true);
+                break;
+            case 2:
+                StartPageTurn(RecordsLoad);
+                recordsViewOnly = 1;
+                break;
+            case 3:
+                optionsFade = 0;
+                pageTurnFlag = 1;
+                TurnBookTo(OptionsLoad, true);
+                break;
+            default:
+                SetScene(Quit);
+                break;
         }
-        if (Decide(pad)) {
-            // The page turn plays its own sound.
-            switch (menuCursor) {
-                case 0:
-                case 1:
-                    mode = menuCursor == 0 ? Goal : Endless;
-                    selectFade = 0;
-                    pageTurnFlag = 1;
-                    TurnBookTo(LevelSelectLoad, true);
-                    break;
-                case 2:
-                    StartPageTurn(RecordsLoad);
-                    recordsViewOnly = 1;
-                    break;
-                case 3:
-                    optionsFade = 0;
-                    pageTurnFlag = 1;
-                    TurnBookTo(OptionsLoad, true);
-                    break;
-                default:
-                    SetScene(Quit);
-                    break;
-            }
-            over = true;
-        }
+        over = true;
     }
     UpdateBookAndSounds();
     return !over;
@@ -183,7 +176,7 @@ bool Game::RunMenu() {
 void Game::LeaveMenu() { ClearSceneBanks(); }
 
 void Game::DrawMenu() {
-    if (!BookIdle(*this)) return;
+    if (!BookIdle(book)) return;
     const plat::Colour colour = FadeColour(menuFade, menuFadeLength);
     for (int i = 0; i < MenuRows; ++i)
         QueueCell(*this, menuRowsImage, 2 * i + (i == menuCursor ? 1 : 0), 150.f, static_cast<float>(200 + 50 * i),
@@ -222,63 +215,52 @@ bool Game::LoadOptions() {
 
 bool Game::RunOptions() {
     bool over = false;
-    if (PadChanged()) {
-        const InputState& pad = Pad();
-        Direction dir = DirNone;
-        if (pad.x <= -500)
-            dir = DirLeft;
-        else if (pad.x >= 500)
-            dir = DirRight;
-        // The vertical direction wins over the horizontal one.
-        if (pad.y <= -500)
-            dir = DirUp;
-        else if (pad.y >= 500)
-            dir = DirDown;
-        const bool decide = Decide(pad);
-        bool cancel = Cancel(pad);
+    const MenuKeys keys = ReadMenuKeys(*this);
+    const Direction dir = keys.direction;
+    const bool decide = keys.decide;
+    bool cancel = keys.cancel;
 
-        if (dir == DirUp || dir == DirDown) {
-            if (clearDialogOpen)
-                yesNoSelection = (yesNoSelection + 1) % 2;  // -1 (yes) -> 0 (no) -> 1 (yes) -> 0
-            else if (dir == DirUp)
-                optionsRow = optionsRow <= 0 ? OptionsRows - 1 : optionsRow - 1;
-            else
-                optionsRow = (optionsRow + 1) % OptionsRows;
-            PlaySoundOnce(cursorSound);
-        } else if ((dir == DirRight || dir == DirLeft) && optionsRow == OptionsVolumeRow) {
-            volume = dir == DirRight ? (volume + 10 > 100 ? 100 : volume + 10) : (volume - 10 < 0 ? 0 : volume - 10);
-            ApplyVolume(volume);
-            PlaySoundOnce(cursorSound);
-        }
+    if (dir == DirUp || dir == DirDown) {
+        if (clearDialogOpen)
+            yesNoSelection = (yesNoSelection + 1) % 2;  // -1 (yes) -> 0 (no) -> 1 (yes) -> 0
+        else if (dir == DirUp)
+            optionsRow = optionsRow <= 0 ? OptionsRows - 1 : optionsRow - 1;
+        else
+            optionsRow = (optionsRow + 1) % OptionsRows;
+        PlaySoundOnce(cursorSound);
+    } else if ((dir == DirRight || dir == DirLeft) && optionsRow == OptionsVolumeRow) {
+        volume = dir == DirRight ? (volume + 10 > 100 ? 100 : volume + 10) : (volume - 10 < 0 ? 0 : volume - 10);
+        ApplyVolume(volume);
+        PlaySoundOnce(cursorSound);
+    }
 
-        if (decide) {
-            if (optionsRow == OptionsBackRow) {
-                cancel = true;
-            } else if (optionsRow == OptionsVolumeRow) {
-                cancel = false;
-            } else if (optionsRow == OptionsClearRow) {
-                if (clearDialogOpen) {
-                    // Only a regular file that may be read and written; anything else stays.
-                    if (yesNoSelection != 0 && FileExists(RecordsFile)) plat::RemoveFile(RecordsFile);
-                    clearDialogOpen = 0;
-                } else {
-                    clearDialogOpen = 1;
-                }
-            }
-            PlaySoundOnce(cursorSound);
-        }
-
-        if (cancel) {
+    if (decide) {
+        if (optionsRow == OptionsBackRow) {
+            cancel = true;
+        } else if (optionsRow == OptionsVolumeRow) {
+            cancel = false;
+        } else if (optionsRow == OptionsClearRow) {
             if (clearDialogOpen) {
+                // Only a regular file that may be read and written; anything else stays.
+                if (yesNoSelection != 0 && FileExists(RecordsFile)) plat::RemoveFile(RecordsFile);
                 clearDialogOpen = 0;
-                PlaySoundOnce(cursorSound);
             } else {
-                TurnBookTo(MenuLoad, false);
-                over = true;
+                clearDialogOpen = 1;
             }
+        }
+        PlaySoundOnce(cursorSound);
+    }
+
+    if (cancel) {
+        if (clearDialogOpen) {
+            clearDialogOpen = 0;
+            PlaySoundOnce(cursorSound);
+        } else {
+            TurnBookTo(MenuLoad, false);
+            over = true;
         }
     }
-    if (optionsFade < optionsFadeLength && BookIdle(*this)) ++optionsFade;
+    if (optionsFade < optionsFadeLength && BookIdle(book)) ++optionsFade;
     UpdateBookAndSounds();
     return !over;
 }
@@ -289,7 +271,7 @@ void Game::LeaveOptions() {
 }
 
 void Game::DrawOptions() {
-    if (!BookIdle(*this)) return;
+    if (!BookIdle(book)) return;
     const plat::Colour colour = FadeColour(optionsFade, optionsFadeLength);
     QueueCell(*this, optionRowsImage, optionsRow == OptionsVolumeRow ? 1 : 0, 150.f, 200.f, colour);
     QueueCell(*this, optionRowsImage, optionsRow == OptionsClearRow ? 3 : 2, 150.f, 260.f, colour);

@@ -1,5 +1,3 @@
-#include "scenes/PlayScreen.h"
-
 #include <cstdint>
 #include <cstdio>
 
@@ -18,6 +16,7 @@
 #include "resources/SafeDelete.h"
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
+#include "scenes/ScreenPad.h"
 #include "shell/Game.h"
 
 // The game screen: the puzzle on the field, its side panel, its music and the
@@ -61,14 +60,6 @@ int LoadMusic(Directory* files, SoundBank* bank) {
 
 }  // namespace
 
-Direction PadDirection(const InputState& pad) {
-    if (pad.x >= 500) return DirRight;
-    if (pad.x <= -500) return DirLeft;
-    if (pad.y <= -500) return DirUp;
-    if (pad.y >= 500) return DirDown;
-    return DirNone;
-}
-
 bool Game::LoadPlay() {
     if (renderer) {
         const plat::Light light = PlayLight();
@@ -79,7 +70,15 @@ bool Game::LoadPlay() {
     SafeDelete(bgmMusic);
     stage = new GameStage();
     stage->volume = volume;
-    stage->Init(device, soundBank, soundPlayer, 0, renderer, textureBank, archive, 0, difficulty, mode, dieKind);
+    if (!stage->Init(device, soundBank, soundPlayer, 0, renderer, textureBank, archive, 0, difficulty, mode,
+                     dieKind)) {
+        // A game that cannot be built ends the program as any failed load does;
+        // the half-built stage is never drawn or ticked.
+        ReportMissingAsset(stage->failedAsset);
+        SafeDelete(stage);
+        SetScene(Quit);
+        return false;
+    }
     if (DigitDisplay* best = stage->hiScoreDisplay) {
         best->value = hiScore;
         best->width = best->MeasureWidth();
@@ -98,7 +97,7 @@ bool Game::LoadPlay() {
 
 bool Game::RunPlay() {
     const InputState& pad = Pad();
-    const Direction direction = PadDirection(pad);
+    const Direction direction = PadDirection(pad, AxisPriority::Horizontal);
     const int action = PressedThisTick(pad.button[0]);
     const int pause = PressedThisTick(pad.button[1]);
     const GameStageResult result = stage ? stage->Update(direction, action, pause, cameraYaw) : Continue;

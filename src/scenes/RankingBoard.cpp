@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/AtomicFile.h"
 #include "resources/CsvReader.h"
 #include "resources/CsvWriter.h"
 #include "resources/Utilities.h"
@@ -21,10 +22,12 @@ constexpr float kUnrankedY = 480.f;
 constexpr int kFieldCount = 6;
 const char* const kNumberColumns[4] = {"rank", "score", "longest chain", "difficulty"};
 
+enum class NumberText { Whole, NotWhole, OutOfRange };
+
 // Decimal as the records have always been read: leading blanks and a sign,
 // digits up to the first other character, none gives 0. Out-of-range values
-// are held at the int32 limits. True when the whole field was a number.
-bool ParseNumber(const std::string& text, int32_t* out) {
+// are held at the int32 limits.
+NumberText ParseNumber(const std::string& text, int32_t* out) {
     const char* begin = text.c_str();
     char* end = nullptr;
     errno = 0;
@@ -33,7 +36,9 @@ bool ParseNumber(const std::string& text, int32_t* out) {
     if (v > INT32_MAX) v = INT32_MAX;
     if (v < INT32_MIN) v = INT32_MIN;
     *out = static_cast<int32_t>(v);
-    return end != begin && static_cast<size_t>(end - begin) == text.size() && !overflow;
+    if (overflow) return NumberText::OutOfRange;
+    const bool whole = end != begin && static_cast<size_t>(end - begin) == text.size();
+    return whole ? NumberText::Whole : NumberText::NotWhole;
 }
 
 void CopyCut(char* out, size_t size, const std::string& text) {
@@ -75,11 +80,14 @@ bool RankingBoard::RowToRecord(const std::vector<std::string>& fields, RankingRe
     int32_t* numbers[4] = {&out->rank, &out->score, &out->maxChain, &out->difficulty};
     bool clean = true;
     for (int i = 0; i < 4; ++i) {
-        if (!ParseNumber(fields[i], numbers[i]) && clean) {
-            clean = false;
-            if (problem) *problem = std::string("has a ") + kNumberColumns[i] + " that is not a whole number; it reads as " +
-                                    std::to_string(*numbers[i]);
-        }
+        const NumberText kind = ParseNumber(fields[i], numbers[i]);
+        if (kind == NumberText::Whole || !clean) continue;
+        clean = false;
+        if (!problem) continue;
+        const std::string value = std::to_string(*numbers[i]);
+        *problem = std::string("has a ") + kNumberColumns[i] +
+                   (kind == NumberText::OutOfRange ? " that is out of range; it is held at " + value
+                                                   : " that is not a whole number; it reads as " + value);
     }
     CopyCut(out->time, sizeof out->time, fields[4]);
     // Names keep three initials; a fourth from the initials entry is dropped here.
@@ -97,6 +105,7 @@ void RankingBoard::Load(RankingRecord* newRecord, const char* p) {
     viewOnly = newRecord ? 0 : 1;
     ClearRows();
     path = p ? p : "";
+    keepOldFile = false;
 
     std::string problem;
     CsvReader reader;
@@ -120,6 +129,8 @@ void RankingBoard::Load(RankingRecord* newRecord, const char* p) {
         }
         if (count == kRows && reader.ReadRow(fields) != -1 && problem.empty())
             problem = "holds more than 10 rows; the rows after the tenth are left out";
+        // What could not be read is kept aside before a save replaces it.
+        keepOldFile = !problem.empty();
     } else if (!path.empty()) {
         std::FILE* f = std::fopen(path.c_str(), "rb");
         if (f || errno != ENOENT)
@@ -175,50 +186,42 @@ void RankingBoard::Draw() {
 int RankingBoard::GetTopScore() const { return rows[0] ? rows[0]->GetScore() : 0; }
 
 bool RankingBoard::Save() {
-    auto fail = [this](const char* what, int error) {
-        if (error) std::fprintf(stderr, "records file %s: %s (%s); the records were not saved\n", path.c_str(), what,
-                                std::strerror(error));
-        else std::fprintf(stderr, "records file %s: %s; the records were not saved\n", path.c_str(), what);
+    auto fail = [this](const std::string& what) {
+        std::fprintf(stderr, "records file %s: %s; the records were not saved\n", path.c_str(), what.c_str());
         return false;
     };
-    if (path.empty()) return fail("no file name", 0);
+    if (path.empty()) return fail("no file name");
     // Writing in place would fail on a file we may not write; replacing it
     // would throw away what it holds.
     if (!FileExists(path.c_str())) {
         std::FILE* existing = std::fopen(path.c_str(), "rb");
         const bool there = existing || errno != ENOENT;
         if (existing) std::fclose(existing);
-        if (there) return fail("is read-only or not a regular file", 0);
+        if (there) return fail("is read-only or not a regular file");
     }
 
-    const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return fail(("cannot create " + temp).c_str(), errno);
-    bool written = true;
-    {
-        CsvWriter writer(f, ',', '"');
-        for (const auto& row : rows) {
-            if (!row) break;
-            const RankingRecord* r = row->GetRecord();
-            written = writer.WriteRow({std::to_string(r->rank), std::to_string(r->score),
-                                       std::to_string(r->maxChain), std::to_string(r->difficulty),
-                                       Text(r->time, sizeof r->time), Text(r->name, sizeof r->name)});
-            if (!written) break;
-        }
+    std::string text;
+    for (const auto& row : rows) {
+        if (!row) break;
+        const RankingRecord* r = row->GetRecord();
+        text += CsvWriter::FormatRow({std::to_string(r->rank), std::to_string(r->score), std::to_string(r->maxChain),
+                                      std::to_string(r->difficulty), Text(r->time, sizeof r->time),
+                                      Text(r->name, sizeof r->name)},
+                                     ',', '"');
     }
-    int error = written ? 0 : errno;
-    if (std::fclose(f) != 0 && written) {
-        written = false;
-        error = errno;
+
+    const std::string backup = path + ".bak";
+    if (keepOldFile) {
+        plat::AtomicFile copy(backup);
+        if (!(copy.Open() && copy.CopyFrom(path) && copy.Commit()))
+            return fail("cannot keep the damaged file as " + backup + ": " + copy.Error());
     }
-    if (!written) {
-        std::remove(temp.c_str());
-        return fail(("cannot write " + temp).c_str(), error);
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = errno;
-        std::remove(temp.c_str());
-        return fail(("cannot replace it with " + temp).c_str(), error);
-    }
+    plat::AtomicFile file(path);
+    if (!(file.Open() && file.Write(text) && file.Commit())) return fail(file.Error());
+    if (keepOldFile)
+        std::fprintf(stderr, "records file %s: the damaged file was kept as %s before the records were saved\n",
+                     path.c_str(), backup.c_str());
+    // The file holds only what was read cleanly now; a later save keeps the backup.
+    keepOldFile = false;
     return true;
 }

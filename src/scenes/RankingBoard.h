@@ -40,9 +40,11 @@ public:
     // read as far as it goes, with one line on standard error.
     virtual void Load(RankingRecord* newRecord, const char* path);
     virtual void Draw();
-    // Rewrites the file at the loaded path: the rows go to a temporary file
-    // beside it, which replaces the old file only once it is complete. False,
-    // with the old file untouched and one line on standard error, on failure.
+    // Rewrites the file at the loaded path in one step (see plat::AtomicFile).
+    // When the loaded file had rows that could not be read, or more than ten,
+    // its bytes are first kept as path + ".bak", with a line on standard
+    // error. False, with the old file untouched and one line on standard
+    // error, on failure.
     virtual bool Save();
     // The first row's score; 0 for an empty table.
     virtual int GetTopScore() const;
@@ -70,4 +72,5 @@ private:
     RankingNameEntry* nameEntry = nullptr;          // in rows when ranked
     std::unique_ptr<RankingNameEntry> unrankedEntry;  // the entry when it is not
     int viewOnly = 0;
+    bool keepOldFile = false;  // the loaded file had what a save would drop
 };

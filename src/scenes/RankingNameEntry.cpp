@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "input/InputState.h"
+#include "scenes/ScreenPad.h"
 
 namespace {
 
@@ -36,12 +37,8 @@ char RankingNameEntry::GlyphToChar(int index) {
 }
 
 int RankingNameEntry::DirectionCode(const InputState& state, bool changed) {
-    if (!changed) return 0;
-    if (state.x >= 500) return kCodeRight;
-    if (state.x <= -500) return kCodeLeft;
-    if (state.y <= -500) return kCodeUp;
-    if (state.y >= 500) return kCodeDown;
-    return 0;
+    static_assert(kCodeUp == DirUp && kCodeRight == DirRight && kCodeDown == DirDown && kCodeLeft == DirLeft);
+    return changed ? PadDirection(state, AxisPriority::Horizontal) : 0;
 }
 
 bool RankingNameEntry::HandleInput(int code, bool confirm, bool back) {

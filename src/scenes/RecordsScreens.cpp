@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "audio/SoundPlayer.h"
+#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
 #include "graphics/TextureList.h"
@@ -14,6 +15,7 @@
 #include "scenes/Book.h"
 #include "scenes/RankingBoard.h"
 #include "scenes/RankingNameEntry.h"
+#include "scenes/ScreenPad.h"
 #include "shell/Game.h"
 
 // The records table, shown from the main menu, and the result screen after
@@ -22,8 +24,6 @@
 namespace {
 
 constexpr const char* kRecordsFile = "./data/res.csv";
-
-bool PressedNow(uint8_t button) { return (button & (ButtonHeld | ButtonChanged)) == (ButtonHeld | ButtonChanged); }
 
 // The game just played as a record; its initials are filled in by the entry.
 RankingRecord RecordOf(const GameStage& stage) {
@@ -42,6 +42,13 @@ RankingRecord RecordOf(const GameStage& stage) {
     return r;
 }
 
+// The table and its two sheets.
+void ReleaseRankingScreen(Game& g) {
+    SafeDelete(g.rankingBoard);
+    DeleteTextureList(g.rankingGlyphs);
+    DeleteTextureList(g.levelIcons);
+}
+
 // Both screens load alike; only the result screen hands the board a record.
 // An earlier attempt that failed half-way (the result screen retries every
 // tick) is released first, so retries neither leak nor pile up in the bank.
@@ -49,7 +56,11 @@ RankingRecord RecordOf(const GameStage& stage) {
 // a page turn runs the screen whatever its load step returned, and the game
 // just played must still reach the records file.
 bool LoadRankingScreen(Game& g, RankingRecord* newRecord) {
-    if (g.rankingBoard || g.rankingGlyphs || g.levelIcons) g.LeaveRecords();
+    if (g.rankingBoard || g.rankingGlyphs || g.levelIcons) {
+        // Still the same visit: what the failed attempt named is not named again.
+        ReleaseRankingScreen(g);
+        g.EmptySceneBanks();
+    }
     g.rankingBoard = new RankingBoard();
     g.resultBackground = g.LoadSceneTexture("data/img/result_bg.png");
     bool complete = g.resultBackground >= 0;
@@ -67,7 +78,7 @@ bool LoadRankingScreen(Game& g, RankingRecord* newRecord) {
 bool Game::LoadRecords() { return LoadRankingScreen(*this, nullptr); }
 
 bool Game::RunRecords() {
-    const bool decide = PressedNow(Pad().button[0]);
+    const bool decide = PressedThisTick(Pad().button[0]);
     const bool done = rankingBoard ? rankingBoard->HandleInput(0, decide, false) : decide;
     if (!done) {
         UpdateBookAndSounds();
@@ -79,16 +90,14 @@ bool Game::RunRecords() {
 }
 
 void Game::LeaveRecords() {
-    SafeDelete(rankingBoard);
-    DeleteTextureList(rankingGlyphs);
-    DeleteTextureList(levelIcons);
+    ReleaseRankingScreen(*this);
     ClearSceneBanks();
 }
 
 void Game::DrawRecords() {
     if (!renderer) return;
     if (plat::Texture* bg = textureBank ? textureBank->GetTexture(resultBackground, 0) : nullptr)
-        renderer->QueueSprite(bg, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, 0.f, 0.f, 0xFFFFFFFFu, 0);
+        QueuePlainSprite(renderer, bg, 0.f, 0.f);
     if (rankingBoard) rankingBoard->Draw();
 }
 
@@ -105,8 +114,8 @@ bool Game::LoadResult() {
 bool Game::RunResult() {
     const InputState& pad = Pad();
     const int code = RankingNameEntry::DirectionCode(pad, PadChanged());
-    const bool decide = PressedNow(pad.button[0]);
-    const bool back = PressedNow(pad.button[1]);
+    const bool decide = PressedThisTick(pad.button[0]);
+    const bool back = PressedThisTick(pad.button[1]);
     const bool done = rankingBoard ? rankingBoard->HandleInput(code, decide, back) : decide;
     if (!done) {
         if (soundPlayer) soundPlayer->Update();

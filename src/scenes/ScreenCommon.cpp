@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
@@ -30,17 +31,18 @@ void Game::ApplyVolume(int percent) {
 }
 
 void Game::ReportMissingAsset(const char* name) {
-    std::fprintf(stderr, "Velkaris: %s is missing or damaged in data/mvk.dat\n", name ? name : "an asset");
+    const std::string member = name ? name : "an asset";
+    // A retried load step would otherwise say it again on every tick.
+    for (const std::string& said : reportedAssets)
+        if (said == member) return;
+    reportedAssets.push_back(member);
+    std::fprintf(stderr, "Velkaris: %s is missing or damaged in data/mvk.dat\n", member.c_str());
 }
 
-namespace {
-
-int Reported(int index, const char* name) {
-    if (index < 0) Game::ReportMissingAsset(name);
+int Game::Reported(int index, const char* name) {
+    if (index < 0) ReportMissingAsset(name);
     return index;
 }
-
-}  // namespace
 
 bool Game::LoadOwnSheet(TextureList** sheet, const char* name, int cellW, int cellH, int count) {
     if (LoadTextureCellsFromSource(sheet, archive, name, cellW, cellH, count)) return true;
@@ -76,9 +78,14 @@ void Game::LockSceneBanks() {
     }
 }
 
-void Game::ClearSceneBanks() {
+void Game::EmptySceneBanks() {
     if (soundBank) soundBank->Clear();
     if (textureBank) textureBank->Release(0);
+}
+
+void Game::ClearSceneBanks() {
+    EmptySceneBanks();
+    reportedAssets.clear();
 }
 
 const InputState& Game::Pad() const {

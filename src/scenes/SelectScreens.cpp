@@ -8,11 +8,11 @@
 #include "audio/SoundPlayer.h"
 #include "graphics/Mesh.h"
 #include "graphics/Model.h"
+#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
-#include "input/InputState.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/MatrixMath.h"
 #include "puzzle/Die.h"
@@ -22,6 +22,7 @@
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
 #include "scenes/RankingBoard.h"
+#include "scenes/ScreenPad.h"
 #include "shell/Game.h"
 
 namespace {
@@ -30,36 +31,17 @@ namespace {
 constexpr int LunaUnlockScore = 22222;
 constexpr int ThirdKindUnlockScore = 33333;
 
-constexpr int StickThreshold = 500;
 constexpr float RowX = 150.f, RowY = 200.f, RowStep = 50.f;
 constexpr float PictureX = 450.f, PictureY = 200.f;
-
-// The pad as the two menus read it: only on ticks on which it changed.
-struct MenuKeys {
-    bool up = false, down = false, decide = false, cancel = false;
-};
-
-MenuKeys ReadMenuKeys(const Game& game) {
-    MenuKeys keys;
-    if (!game.PadChanged()) return keys;
-    const InputState& pad = game.Pad();
-    keys.up = pad.y <= -StickThreshold;
-    keys.down = pad.y >= StickThreshold;
-    keys.decide = (pad.button[0] & ButtonHeld) != 0;
-    keys.cancel = (pad.button[1] & ButtonHeld) != 0;
-    return keys;
-}
 
 // Up from the first row wraps to the last one shown, down from the last to the first.
 template <typename E>
 E MoveCursor(E cursor, const MenuKeys& keys, int count) {
     int c = static_cast<int>(cursor);
-    if (keys.up) c = c == 0 ? count - 1 : c - 1;
-    if (keys.down) c = (c + 1) % count;
+    if (keys.direction == DirUp) c = c == 0 ? count - 1 : c - 1;
+    if (keys.direction == DirDown) c = (c + 1) % count;
     return static_cast<E>(c);
 }
-
-bool BookIdle(const Book* book) { return !book || book->animation == 0; }
 
 // Rows 0 .. count-1, the cursor's row highlighted, then the cursor's picture.
 void QueueRowsAndPicture(Renderer* renderer, TextureBank* bank, int rowsSheet, int picturesSheet, int count,
@@ -67,11 +49,10 @@ void QueueRowsAndPicture(Renderer* renderer, TextureBank* bank, int rowsSheet, i
     if (!renderer || !bank) return;
     for (int i = 0; i < count; ++i) {
         const int cell = 2 * i + (i == cursor ? 1 : 0);
-        renderer->QueueSprite(bank->GetTexture(rowsSheet, cell), nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, RowX,
-                              RowY + RowStep * static_cast<float>(i), colour, 0);
+        QueuePlainSprite(renderer, bank->GetTexture(rowsSheet, cell), RowX, RowY + RowStep * static_cast<float>(i),
+                         colour);
     }
-    renderer->QueueSprite(bank->GetTexture(picturesSheet, cursor), nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, PictureX,
-                          PictureY, colour, 0);
+    QueuePlainSprite(renderer, bank->GetTexture(picturesSheet, cursor), PictureX, PictureY, colour);
 }
 
 int LevelCount(int hiScore) { return hiScore >= LunaUnlockScore ? 4 : 3; }
@@ -104,7 +85,7 @@ bool Game::RunLevelSelect() {
     const MenuKeys keys = ReadMenuKeys(*this);
     const int count = LevelCount(hiScore);
     bool stay = true;
-    if (keys.up || keys.down) {
+    if (keys.direction == DirUp || keys.direction == DirDown) {
         difficulty = MoveCursor(difficulty, keys, count);
         PlaySoundOnce(cursorSound);
     }
@@ -178,7 +159,7 @@ bool Game::RunTypeSelect() {
     const MenuKeys keys = ReadMenuKeys(*this);
     const int count = KindCount(hiScore);
     bool stay = true;
-    if (keys.up || keys.down) {
+    if (keys.direction == DirUp || keys.direction == DirDown) {
         dieKind = MoveCursor(dieKind, keys, count);
         PlaySoundOnce(cursorSound);
         if (previewDie) previewDie->SetOrientation(1, dieKind);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "scenes/Book.h"
@@ -21,7 +22,7 @@ void UpdateBookAndSound(G& g) {
 // A whole overlay image, upright at one texel per pixel, over the screen's own sprites.
 template <class G>
 void QueueOverlay(G& g, const TextureList* sheet, float x, plat::Colour colour) {
-    if (g.renderer && sheet) g.renderer->QueueSprite(sheet->GetAt(0), nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, x, 0.f, colour, 0);
+    if (g.renderer && sheet) QueuePlainSprite(g.renderer, sheet->GetAt(0), x, 0.f, colour);
 }
 
 // 25 ticks: the old screen until the midpoint, which leaves it and loads the
@@ -82,7 +83,9 @@ bool RunBookMove(G& g) {
         g.fadeCounter = 0;
         g.zoomLength = 50;
         g.cameraDistance = 500.f;
-        g.UpdateScene(PlayLoad);  // its result is not used: the game runs with what it has
+        g.UpdateScene(PlayLoad);
+        // A game that cannot be built has ended the program: nothing of it is shown.
+        if (g.Scene() == Quit) return true;
         g.targetScene = Fade;
         g.SetScene(ZoomIn);
         g.book->StartSparks();

@@ -37,6 +37,7 @@ public:
     static constexpr int VertexCount = 25;
     static constexpr int TriangleCount = 32;
     static constexpr int KeyFrameCount = 6;
+    static constexpr int TurnTicks = 25;
 
     TurningPage() = default;
     virtual ~TurningPage();
@@ -69,7 +70,7 @@ public:
     plat::IndexBuffer* indexBuffer = nullptr;
     int state = PageIdle;
     int tick = 0;
-    int length = 25;
+    int length = TurnTicks;
 
 private:
     // The player does not own what it plays: the duplicates stay here until

@@ -1,5 +1,6 @@
 #include "scenes/VolumeMeter.h"
 
+#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureLoading.h"
 #include "resources/Directory.h"
@@ -33,8 +34,8 @@ void VolumeMeter::Draw() {
     constexpr plat::Colour White = 0xFFFFFFFFu;
     for (int i = 0; i < level; ++i) {
         if (plat::Texture* t = cells->GetAt(i))
-            renderer->QueueSprite(t, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, x + static_cast<float>(stepX * i), y, White, 0);
+            QueuePlainSprite(renderer, t, x + static_cast<float>(stepX * i), y, White);
     }
     if (frame && frame->GetAt(0))
-        renderer->QueueSprite(frame->GetAt(0), nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, frameX, frameY, White, 0);
+        QueuePlainSprite(renderer, frame->GetAt(0), frameX, frameY, White);
 }

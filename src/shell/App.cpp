@@ -115,14 +115,16 @@ LoopHooks AppLoopHooks() {
     return h;
 }
 
-int AppMain() {
+int AppMain() { return AppMain(AppLoopHooks()); }
+
+int AppMain(const LoopHooks& hooks) {
     if (!InitApp(nullptr)) {
         ShutdownApp();
         return plat::ExitFail;
     }
     appMainWindow = appWindow->hWnd;
     plat::TimerResolutionBegin();
-    RunMainLoop(AppLoopHooks());
+    RunMainLoop(hooks);
     plat::TimerResolutionEnd();
     ShutdownApp();
     return 0;

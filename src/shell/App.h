@@ -25,6 +25,8 @@ void DrawFrame();
 LoopHooks AppLoopHooks();
 // The whole process: 0 after a normal run, plat::ExitFail after a failed start-up.
 int AppMain();
+// As AppMain, with the loop driven through hooks (a test's clock and keys).
+int AppMain(const LoopHooks& hooks);
 
 // The renderer's per-frame 3D callback.
 void OnDraw3D(plat::GraphicsDevice* device);

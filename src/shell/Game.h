@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "puzzle/GameTypes.h"
 #include "shell/SceneId.h"
@@ -59,12 +61,19 @@ public:
     int LoadSceneSound(const char* name);
     // A sheet the screen keeps in a field of its own; false, reported, when it cannot be made.
     bool LoadOwnSheet(TextureList** sheet, const char* name, int cellW, int cellH, int count);
-    // One line on standard error for a packed asset a screen cannot do without.
-    static void ReportMissingAsset(const char* name);
+    // One line on standard error for a packed asset a screen cannot do
+    // without; each member is named once a visit, however often the screen
+    // retries its load.
+    void ReportMissingAsset(const char* name);
     // The end of every load step: both banks locked.
     void LockSceneBanks();
-    // The end of every leave step: both banks emptied and unlocked; harmless twice.
+    // The end of every leave step: both banks emptied and unlocked, and the
+    // visit over, so that the next one names its missing members again;
+    // harmless twice.
     void ClearSceneBanks();
+    // As ClearSceneBanks within a visit: a retried load empties the banks
+    // and what it has named stays named.
+    void EmptySceneBanks();
     // The pad as the screens read it: nothing held and nothing changed without input.
     const InputState& Pad() const;
     bool PadChanged() const;
@@ -129,8 +138,11 @@ public:
 private:
     bool LoadCursorSound();
     bool LoadSheet(const char* name, TextureList** sheet);
+    // index, with the member named when it is -1.
+    int Reported(int index, const char* name);
 
     SceneId scene = InfoLoad;
+    std::vector<std::string> reportedAssets;  // the members named in this visit to a screen
 
 public:
     int menuCursor = 0;

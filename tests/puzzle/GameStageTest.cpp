@@ -100,18 +100,30 @@ TEST_F(GameStageTest, TheSharedKeyFrameSoundsGoWithTheStage) {
     for (auto slot : slots) EXPECT_EQ(PlayerAnimation[slot.row].keyframes[slot.keyframe].sound, nullptr);
 }
 
-TEST_F(GameStageTest, AMissingPartEndsInitWithZeroOrIsLeftOut) {
+TEST_F(GameStageTest, AMissingPartEndsInitWithZeroAndIsNamedOrIsLeftOut) {
     struct Case {
-        const char* hidden;
+        const char* member;
+        bool garbled;
         int result;
     } cases[] = {
-        {"data/box.x", 0},              {"data/chara/01.png", 0},        {"data/img/meter.png", 0},
-        {"data/img/game_pause.png", 0}, {"data/img/lv_name.png", 0},     {"data/img/bg.png", 1},
-        {"data/se/d00r0.ogg", 1},       {"data/img/no_sel_cursor.png", 1},
+        {"data/planes.png", false, 0},        {"data/box.x", false, 0},
+        {"data/stage.png", false, 0},         {"data/board.x", false, 0},
+        {"data/img/vanish.dds", false, 0},    {"data/boardw.x", false, 0},
+        {"data/chara/01.png", false, 0},      {"data/img/meter.png", false, 0},
+        {"data/img/meter_flame.png", false, 0}, {"data/img/game_pause.png", false, 0},
+        {"data/img/lv_name.png", false, 0},
+        {"data/stage.png", true, 0},          {"data/board.x", true, 0},
+        {"data/chara/01.png", true, 0},       {"data/img/meter_flame.png", true, 0},
+        {"data/img/bg.png", false, 1},        {"data/se/d00r0.ogg", false, 1},
+        {"data/img/no_sel_cursor.png", false, 1},
     };
     for (const Case& c : cases) {
-        files.hidden = {c.hidden};
-        EXPECT_EQ(Start(), c.result) << c.hidden;
+        SCOPED_TRACE(std::string(c.member) + (c.garbled ? " garbled" : " missing"));
+        files.hidden.clear();
+        files.garbled.clear();
+        (c.garbled ? files.garbled : files.hidden).insert(c.member);
+        EXPECT_EQ(Start(), c.result);
+        EXPECT_STREQ(stage->failedAsset, c.result ? nullptr : c.member);
         // What was made stays with the stage and goes with it; the game ticks and draws without harm.
         Tick();
         stage->DrawHud();
@@ -119,6 +131,7 @@ TEST_F(GameStageTest, AMissingPartEndsInitWithZeroOrIsLeftOut) {
         stage.reset();
     }
     files.hidden.clear();
+    files.garbled.clear();
 }
 
 TEST_F(GameStageTest, PauseFlipsOnItsTickAndStopsTheClock) {

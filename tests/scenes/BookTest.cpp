@@ -91,10 +91,14 @@ TEST(BookBare, WithoutInitTheOperationsLeaveOutWhatIsMissing) {
     book.StartSparks();
     book.StartPageTurn(1);
     EXPECT_EQ(book.animation, BookPageTurning | BookSparking);
-    // Without a page the turn ends at once, since the way into a game waits
-    // for it; the sparks' bit waits for the reset, as with a running burst.
-    EXPECT_EQ(book.Update(), BookPageTurning);
+    // Without a page the turn still takes the page's 25 updates, and starting
+    // it again restarts the count; the sparks' bit waits for the reset, as
+    // with a running burst.
+    for (int i = 1; i <= 10; ++i) ASSERT_EQ(book.Update(), 0) << i;
     EXPECT_EQ(book.active, 1);
+    book.StartPageTurn(0);
+    for (int i = 1; i < 25; ++i) ASSERT_EQ(book.Update(), 0) << i;
+    EXPECT_EQ(book.Update(), BookPageTurning);
     EXPECT_EQ(book.animation, BookSparking);
     EXPECT_EQ(book.Update(), 0);
     EXPECT_EQ(book.animation, BookSparking);

@@ -241,6 +241,35 @@ TEST_F(MenuScreensTest, MenuLoadPlacesTheBookAppliesTheVolumeAndHoldsTheFadeWhil
     EXPECT_EQ(Drawn(MenuRun)[0].colour, 0xFFFFFFFFu);
 }
 
+TEST_F(MenuScreensTest, MenuRowsShowOnTheSameTickAfterTheTitleWithOrWithoutThePagePicture) {
+    HidingArchive withoutPage;
+    ASSERT_TRUE(withoutPage.AddArchive("data/mvk.dat"));
+    withoutPage.hidden = {"data/tex/f.png"};
+    Book pageless;
+    EXPECT_FALSE(pageless.Init(device, bank.get(), &withoutPage, sounds.get(), player.get()));
+    ASSERT_EQ(pageless.page, nullptr);
+
+    int ticksToRows[2] = {};
+    Book* books[2] = {book.get(), &pageless};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i ? "without the page" : "with the page");
+        game.book = books[i];
+        game.SetScene(TitleLoad);
+        Tick(None, false);
+        Tick(Decide);
+        ASSERT_EQ(game.Scene(), MenuLoad);
+        while (Drawn(MenuRun).empty() && ticksToRows[i] < 100) {
+            Tick(None, false);
+            ++ticksToRows[i];
+        }
+        game.LeaveMenu();
+    }
+    game.book = book.get();
+    // The menu's load and 24 run ticks: the page's 25 updates.
+    EXPECT_EQ(ticksToRows[0], 25);
+    EXPECT_EQ(ticksToRows[1], ticksToRows[0]);
+}
+
 TEST_F(MenuScreensTest, MenuCursorWrapsBothWaysWithTheCursorSound) {
     Enter(MenuLoad);
     const struct {

@@ -30,7 +30,7 @@
 #include "resources/SafeDelete.h"
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
-#include "scenes/PlayScreen.h"
+#include "scenes/ScreenPad.h"
 #include "shell/Game.h"
 
 namespace {
@@ -39,19 +39,22 @@ namespace fs = std::filesystem;
 
 struct PadCase {
     int x, y;
-    Direction want;
+    Direction horizontalFirst, verticalFirst;
 };
 
-TEST(PlayPad, DirectionTakesTheHorizontalAxisFirst) {
+// The game screen lets the horizontal axis win, the menus the vertical one.
+TEST(PlayPad, DirectionTakesTheAxisGivenFirst) {
     const PadCase cases[] = {
-        {600, -700, DirRight}, {-500, 0, DirLeft},  {-499, 500, DirDown}, {499, -500, DirUp},
-        {500, 500, DirRight},  {-1000, -1000, DirLeft}, {499, 499, DirNone}, {0, -499, DirNone},
+        {600, -700, DirRight, DirUp},     {-500, 0, DirLeft, DirLeft},     {-499, 500, DirDown, DirDown},
+        {499, -500, DirUp, DirUp},        {500, 500, DirRight, DirDown},   {-1000, -1000, DirLeft, DirUp},
+        {499, 499, DirNone, DirNone},     {0, -499, DirNone, DirNone},
     };
     for (const PadCase& c : cases) {
         InputState pad;
         pad.x = c.x;
         pad.y = c.y;
-        EXPECT_EQ(PadDirection(pad), c.want) << c.x << ", " << c.y;
+        EXPECT_EQ(PadDirection(pad, AxisPriority::Horizontal), c.horizontalFirst) << c.x << ", " << c.y;
+        EXPECT_EQ(PadDirection(pad, AxisPriority::Vertical), c.verticalFirst) << c.x << ", " << c.y;
     }
 }
 

@@ -3,12 +3,18 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "common/FileSizeLimit.h"
 #include "RecordsFixtures.h"
+#include "resources/CsvReader.h"
 #include "scenes/RankingBoard.h"
 #include "scenes/RankingEntry.h"
 #include "scenes/RankingNameEntry.h"
@@ -58,6 +64,24 @@ std::string LoadCapturing(RankingBoard& board, RankingRecord* newRecord, const s
     CaptureStderr();
     board.Load(newRecord, path.c_str());
     return GetCapturedStderr();
+}
+
+// Every name in the folder: a save leaves nothing of its own behind.
+std::set<std::string> Names(const RecordsFolder& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.insert(e.path().filename().string());
+    return names;
+}
+
+// Bytes that are no records file at all.
+std::string Garbage(size_t size) {
+    std::string s(size, '\0');
+    uint32_t x = 12345;
+    for (char& c : s) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    return s;
 }
 
 // Finishes the initials entry with the name as it stands.
@@ -125,7 +149,7 @@ TEST(RankingBoardLoad, DamagedFilesReadAsFarAsTheyGoWithOneLineOnStandardError) 
          "row 1 has a rank that is not a whole number"},
         {"numbers out of range are held at the limits",
          "\"1\",\"99999999999\",\"-99999999999\",\"0\",\"\",\"\"\r\n", {MakeRecord(1, INT_MAX, INT_MIN, 0, "", "")},
-         "score that is not a whole number"},
+         "row 1 has a score that is out of range; it is held at 2147483647"},
         {"an empty number is 0", "\"1\",\"\",\"2\",\"3\",\"\",\"\"\r\n", {MakeRecord(1, 0, 2, 3, "", "")},
          "score that is not a whole number"},
         {"more than ten rows", twelve, ten, "more than 10 rows"},
@@ -171,9 +195,9 @@ TEST(RankingBoardLoad, AReadOnlyOrFolderPathIsAnEmptyTableThatIsNeverWritten) {
         const std::string saveErr = GetCapturedStderr();
         EXPECT_EQ(Lines(saveErr), 1) << saveErr;
         EXPECT_NE(saveErr.find("not saved"), std::string::npos) << saveErr;
-        EXPECT_FALSE(PathExists(path + ".tmp"));
     }
     EXPECT_EQ(ReadAllBytes(readOnly), TenRows());
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"ro.csv", "folder.csv"}));
 }
 
 namespace {
@@ -276,7 +300,7 @@ TEST(RankingBoardSave, TheInitialsRewriteTheFileByteForByteAndItReadsBack) {
     for (int i = 4; i < 9; ++i)
         expected += RecordLine(i + 2, 900 - 100 * i, 10 - i, i % 4, "00:0" + std::to_string(i), "R" + std::to_string(i));
     EXPECT_EQ(ReadAllBytes(dir.File()), expected);
-    EXPECT_FALSE(PathExists(dir.File() + ".tmp"));
+    EXPECT_EQ(Names(dir), std::set<std::string>{"res.csv"});
 
     RankingBoard again;
     EXPECT_EQ(LoadCapturing(again, nullptr, dir.File()), "");
@@ -322,45 +346,145 @@ TEST(RankingBoardSave, AnEmptyNameAndAFourthInitialRoundTripAsTheFileAllows) {
                                                           MakeRecord(2, 12345, 4, 1, "01:02:03", "")}));
 }
 
-TEST(RankingBoardSave, AFailedSaveLeavesTheOldFileAndIsReported) {
-    RecordsFolder dir;
-    const std::string missingFolder = dir.Path() + "data/res.csv";
-    const std::string blocked = dir.File();
-    WriteAllBytes(blocked, TenRows());
-    // The temporary file cannot be made: a folder stands in its place.
-    ASSERT_EQ(mkdir((blocked + ".tmp").c_str(), 0755), 0);
-    for (const std::string& path : {blocked, missingFolder}) {
-        SCOPED_TRACE(path);
+TEST(RankingBoardSave, AFailedSaveLeavesEveryFileAsItWasAndIsReported) {
+    const struct {
+        const char* what;
+        std::optional<std::string> bytes;  // the records file; none: no data folder
+        rlim_t sizeLimit;                  // 0: none
+        const char* message;
+    } cases[] = {
+        {"the disk fills up in the middle of the rows", TenRows(), 200, "File too large"},
+        {"the backup of a damaged file cannot be written", Garbage(4096), 1024, "cannot keep the damaged file as"},
+        {"no data folder", std::nullopt, 0, "cannot create"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordsFolder dir;
+        const std::string path = c.bytes ? dir.File() : dir.Path() + "data/res.csv";
+        if (c.bytes) WriteAllBytes(path, *c.bytes);
         RankingBoard board;
         RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
-        board.Load(&result, path.c_str());
+        LoadCapturing(board, &result, path);
+        CaptureStderr();
+        bool finished;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit) limit.emplace(c.sizeLimit);
+            finished = FinishEntry(board);
+        }
+        const std::string err = GetCapturedStderr();
+        EXPECT_TRUE(finished);  // the screen ends as usual
+        EXPECT_EQ(Lines(err), 1) << err;
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_NE(err.find("not saved"), std::string::npos) << err;
+        if (c.bytes) {
+            EXPECT_EQ(ReadAllBytes(path), *c.bytes);
+            EXPECT_EQ(Names(dir), std::set<std::string>{"res.csv"});
+        } else {
+            EXPECT_TRUE(Names(dir).empty());
+        }
+    }
+}
+
+TEST(RankingBoardSave, APlantedLinkIsNeverWrittenThrough) {
+    const std::string victim = "someone else's file\n";
+    const struct {
+        const char* what;
+        const char* link;     // the name planted as a link to the victim
+        std::string records;  // res.csv's bytes, unless it is the link
+        bool backup;          // a damaged file: the save keeps it as res.csv.bak
+    } cases[] = {
+        {"at the old temporary name", "res.csv.tmp", TenRows(), false},
+        {"at the backup's name, with a damaged file", "res.csv.bak", "\"1\",\"2\"\r\n", true},
+        {"at the backup's name, with a clean file", "res.csv.bak", TenRows(), false},
+        {"at the records file itself", "res.csv", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordsFolder dir;
+        WriteAllBytes(dir.File("victim"), std::string(c.link) == "res.csv" ? TenRows() : victim);
+        if (std::string(c.link) != "res.csv") WriteAllBytes(dir.File(), c.records);
+        ASSERT_EQ(symlink(dir.File("victim").c_str(), dir.File(c.link).c_str()), 0);
+        const std::string victimBefore = ReadAllBytes(dir.File("victim"));
+
+        RankingBoard board;
+        RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
+        LoadCapturing(board, &result, dir.File());
+        CaptureStderr();
+        EXPECT_TRUE(FinishEntry(board));
+        GetCapturedStderr();
+
+        EXPECT_EQ(ReadAllBytes(dir.File("victim")), victimBefore);
+        std::set<std::string> names{"res.csv", "victim", c.link};
+        if (c.backup) names.insert("res.csv.bak");
+        EXPECT_EQ(Names(dir), names);
+        // res.csv is a plain file now; a link it once was is replaced, not followed.
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.File())));
+        EXPECT_EQ(ReadAllBytes(dir.File()).rfind(RecordLine(1, 5000, 1, 0, "", "A"), 0), 0u);
+        if (c.backup) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.File("res.csv.bak"))));
+            EXPECT_EQ(ReadAllBytes(dir.File("res.csv.bak")), c.records);
+        }
+    }
+}
+
+TEST(RankingBoardSave, ADamagedFileIsKeptAsTheBackupAndACleanOneIsNot) {
+    std::string eleven = TenRows() + RecordLine(11, -1, 0, 0, "", "X");
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool damaged;
+    } cases[] = {
+        {"random bytes", Garbage(100 * 1024), true},
+        {"a row with five fields", "\"1\",\"500\",\"2\",\"0\",\"00:01:00\"\r\n", true},
+        {"a number out of range", "\"1\",\"99999999999\",\"2\",\"0\",\"t\",\"n\"\r\n", true},
+        {"a row too long", RecordLine(1, 5, 1, 0, std::string(CsvReader::kMaxRowBytes, '9'), "N"), true},
+        {"more than ten rows", eleven, true},
+        {"a clean file", TenRows(), false},
+        {"an empty file", "", false},
+    };
+    const std::string olderBackup = "an older backup\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordsFolder dir;
+        WriteAllBytes(dir.File(), c.bytes);
+        WriteAllBytes(dir.File("res.csv.bak"), olderBackup);
+        RankingBoard board;
+        RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
+        LoadCapturing(board, &result, dir.File());
         CaptureStderr();
         EXPECT_TRUE(FinishEntry(board));
         const std::string err = GetCapturedStderr();
-        EXPECT_EQ(Lines(err), 1) << err;
-        EXPECT_NE(err.find(path), std::string::npos) << err;
-        EXPECT_NE(err.find("not saved"), std::string::npos) << err;
+        EXPECT_EQ(ReadAllBytes(dir.File("res.csv.bak")), c.damaged ? c.bytes : olderBackup);
+        if (c.damaged) {
+            EXPECT_EQ(Lines(err), 1) << err;
+            EXPECT_NE(err.find("kept as " + dir.File("res.csv.bak")), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+        EXPECT_EQ(Names(dir), (std::set<std::string>{"res.csv", "res.csv.bak"}));
+        // The file now holds only what was read; saving it again keeps the backup.
         CaptureStderr();
-        EXPECT_FALSE(board.Save());
-        GetCapturedStderr();
+        EXPECT_TRUE(board.Save());
+        EXPECT_EQ(GetCapturedStderr(), "");
+        EXPECT_EQ(ReadAllBytes(dir.File("res.csv.bak")), c.damaged ? c.bytes : olderBackup);
     }
-    EXPECT_EQ(ReadAllBytes(blocked), TenRows());
-    EXPECT_FALSE(PathExists(dir.Path() + "data"));
 }
 
-TEST(RankingBoardSave, ADiskThatFillsUpLeavesTheOldFile) {
-    // /dev/full refuses every write; a link to it stands in for the temporary file.
-    if (!PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+TEST(RankingBoardSave, APrivateFileAndItsBackupStayPrivate) {
     RecordsFolder dir;
-    WriteAllBytes(dir.File(), TenRows());
-    ASSERT_EQ(symlink("/dev/full", (dir.File() + ".tmp").c_str()), 0);
+    WriteAllBytes(dir.File(), "\"1\",\"2\"\r\n");
+    ASSERT_EQ(chmod(dir.File().c_str(), 0600), 0);
     RankingBoard board;
     RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
-    board.Load(&result, dir.File().c_str());
+    LoadCapturing(board, &result, dir.File());
     CaptureStderr();
-    EXPECT_FALSE(board.Save());
-    const std::string err = GetCapturedStderr();
-    EXPECT_EQ(Lines(err), 1) << err;
-    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
-    EXPECT_EQ(ReadAllBytes(dir.File()), TenRows());
+    EXPECT_TRUE(FinishEntry(board));
+    GetCapturedStderr();
+    for (const char* name : {"res.csv", "res.csv.bak"}) {
+        struct stat st;
+        ASSERT_EQ(stat(dir.File(name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+    }
 }

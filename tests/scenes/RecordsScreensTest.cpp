@@ -169,7 +169,8 @@ TEST_F(RecordsScreens, ResultWithNothingToEnterEndsOnDecideAndLeavesTheFileAlone
 
 TEST_F(RecordsScreens, AFailedResultLoadIsRetriedWithoutPilingUpAndKeepsTheRecord) {
     FinishGame(321, 4, Normal, "00:03:21");
-    const char* sheets[] = {"data/img/result_text.png", "data/img/lv_mode.png"};
+    // The last visit misses the first one's sheet again.
+    const char* sheets[] = {"data/img/result_text.png", "data/img/lv_mode.png", "data/img/result_text.png"};
     for (const char* missing : sheets) {
         SCOPED_TRACE(missing);
         pack.hidden = {missing};
@@ -177,7 +178,9 @@ TEST_F(RecordsScreens, AFailedResultLoadIsRetriedWithoutPilingUpAndKeepsTheRecor
         for (int i = 0; i < 3; ++i) {
             testing::internal::CaptureStderr();
             Tick();
-            EXPECT_NE(testing::internal::GetCapturedStderr().find(missing), std::string::npos) << "not reported";
+            // Named on the first attempt of each visit, not on every retry.
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(said.find(missing) != std::string::npos, i == 0) << "attempt " << i << ": " << said;
             EXPECT_EQ(game.Scene(), ResultLoad);
             // Only this attempt's background is in the bank.
             EXPECT_EQ(bank->count, 1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/SceneFixture.h"
+#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
@@ -84,7 +85,7 @@ struct TransitionGame {
     }
     void OwnSprite() {
         if (renderer && screenSprite)
-            renderer->QueueSprite(screenSprite, nullptr, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0);
+            QueuePlainSprite(renderer, screenSprite, 1.f, 1.f);
     }
 
 #define SCREEN(N)                                                 \
@@ -94,9 +95,19 @@ struct TransitionGame {
     void Draw##N() { Step("Draw" #N); OwnSprite(); }              \
     void Render##N##3D() { Step("Render" #N "3D"); }
     SCREEN(Info) SCREEN(Title) SCREEN(Menu) SCREEN(LevelSelect) SCREEN(TypeSelect)
-    SCREEN(Options) SCREEN(Records) SCREEN(Play) SCREEN(Result) SCREEN(EndingEasy)
+    SCREEN(Options) SCREEN(Records) SCREEN(Result) SCREEN(EndingEasy)
     SCREEN(EndingNormal) SCREEN(EndingHard) SCREEN(EndingLuna)
 #undef SCREEN
+    // As the game's own, a game that cannot be built ends the program.
+    bool LoadPlay() {
+        if (Step("LoadPlay")) return true;
+        scene = Quit;
+        return false;
+    }
+    bool RunPlay() { return Step("RunPlay"); }
+    void LeavePlay() { Step("LeavePlay"); }
+    void DrawPlay() { Step("DrawPlay"); OwnSprite(); }
+    void RenderPlay3D() { Step("RenderPlay3D"); }
 
     bool RunPageTurn() { calls.push_back("RunPageTurn"); return Transitions::RunPageTurn(*this); }
     void DrawPageTurn() { Transitions::DrawPageTurn(*this); }
@@ -273,6 +284,21 @@ TEST(BookMoveToGame, MoveThenPageThenZoomInThenFadeIntoPlay) {
     g.calls.clear();
     ASSERT_TRUE(g.Tick());
     EXPECT_EQ(g.calls, Calls{"RunPlay"});
+}
+
+TEST(BookMoveToGame, AGameThatCannotBeBuiltEndsTheProgramWithoutZoomingIn) {
+    TransitionGame g;
+    g.bookObject.endsAt = {{1, BookPageTurning}};
+    g.failing = {"LoadPlay"};
+    g.previousScene = TypeSelectRun;
+    g.scene = BookMove;
+    ASSERT_TRUE(g.Tick());
+    EXPECT_EQ(g.calls, Calls({"RunBookMove", "Book::Update", "LoadPlay"})) << "no sparks";
+    EXPECT_EQ(g.scene, Quit);
+    g.calls.clear();
+    EXPECT_FALSE(g.DrawScene(g.scene)) << "no frame of the game";
+    EXPECT_FALSE(g.Tick()) << "the next tick ends the program";
+    EXPECT_TRUE(g.calls.empty());
 }
 
 // The overlays over a real renderer, with the pack's images.

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <signal.h>
-#include <spawn.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,8 +15,7 @@
 #include "platform/Window.h"
 #include "shell/App.h"
 #include "shell/Game.h"
-
-extern char** environ;
+#include "GameProcess.h"
 
 namespace {
 
@@ -192,45 +187,6 @@ TEST_F(AppFixture, FramesAppearOnlyOnceTheFirstTickRanAndAreClearedInTheClearCol
     DrawFrame();
     ASSERT_GE(appGame->device->ReadBackBuffer(400, 300, 1, 1, &pixel), 0);
     EXPECT_EQ(pixel & 0xFFFFFF, 0x204060u);
-}
-
-// The game binary itself, as a player starts it.
-int RunGame(const std::vector<std::string>& env, int interruptAfterMs,
-            const std::string& bin = VELKARIS_GAME_BINARY, std::string* errors = nullptr) {
-    // The given variables replace the inherited ones of the same name.
-    std::vector<std::string> envs = env;
-    for (char** e = environ; *e; ++e) {
-        std::string var = *e;
-        std::string name = var.substr(0, var.find('=') + 1);
-        bool replaced = false;
-        for (auto& s : env) replaced |= s.rfind(name, 0) == 0;
-        if (!replaced) envs.push_back(var);
-    }
-    std::vector<char*> envp;
-    for (auto& s : envs) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string path = bin;
-    char* argv[] = {path.data(), nullptr};
-    std::string errorFile = std::filesystem::temp_directory_path() / ("velkaris-stderr-" + std::to_string(getpid()));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (errors) posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid;
-    int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    if (interruptAfterMs > 0) {
-        usleep(static_cast<useconds_t>(interruptAfterMs) * 1000);
-        kill(pid, SIGINT);  // SDL turns it into a quit request, as the close box
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (errors) {
-        std::ifstream in(errorFile);
-        errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        std::remove(errorFile.c_str());
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 
 TEST(GameBinary, QuitRequestEndsWithZero) {

@@ -1,0 +1,148 @@
+#include "platform/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace plat {
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+constexpr size_t kCopyPiece = 64 * 1024;
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string RandomSuffix() {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    std::string s(6, ' ');
+    for (char& c : s) c = kChars[random() % (sizeof kChars - 1)];
+    return s;
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
+
+AtomicFile::~AtomicFile() { Abandon(); }
+
+void AtomicFile::Abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+bool AtomicFile::Fail(const std::string& what, int error) {
+    error_ = what + " (" + std::strerror(error) + ")";
+    Abandon();
+    return false;
+}
+
+bool AtomicFile::Open() {
+    Abandon();
+    error_.clear();
+    // O_EXCL refuses any name that is taken, a link included, so nothing
+    // planted beside the file is ever written through.
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = path_ + ".tmp-" + RandomSuffix();
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            fd_ = fd;
+            temp_ = std::move(name);
+            break;
+        }
+        if (errno != EEXIST) return Fail("cannot create a temporary file beside it", errno);
+    }
+    if (fd_ < 0) return Fail("cannot create a temporary file beside it", EEXIST);
+
+    struct stat old;
+    if (::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+            // Not ours to give away: the file stays ours, as any rewrite would leave it.
+        }
+        if (::fchmod(fd_, old.st_mode & 07777) != 0) return Fail("cannot give " + temp_ + " the file's permissions", errno);
+    }
+    return true;
+}
+
+bool AtomicFile::Write(const void* data, size_t size) {
+    if (fd_ < 0) return false;
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Fail("cannot write " + temp_, n < 0 ? errno : ENOSPC);
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool AtomicFile::CopyFrom(const std::string& source) {
+    if (fd_ < 0) return false;
+    // Non-blocking, so that a pipe at that name cannot stall the open.
+    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return Fail("cannot read " + source, errno);
+    struct stat st;
+    const int error = ::fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (error) {
+        ::close(in);
+        return Fail("cannot read " + source, error);
+    }
+    char piece[kCopyPiece];
+    for (;;) {
+        const ssize_t n = ::read(in, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int readError = errno;
+            ::close(in);
+            return Fail("cannot read " + source, readError);
+        }
+        if (n == 0) break;
+        if (!Write(piece, static_cast<size_t>(n))) {
+            ::close(in);
+            return false;
+        }
+    }
+    ::close(in);
+    if (::fchmod(fd_, st.st_mode & 07777) != 0) return Fail("cannot give " + temp_ + " the file's permissions", errno);
+    return true;
+}
+
+bool AtomicFile::Commit() {
+    if (fd_ < 0) return false;
+    if (::fsync(fd_) != 0) return Fail("cannot write " + temp_, errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return Fail("cannot write " + temp_, errno);
+    if (std::rename(temp_.c_str(), path_.c_str()) != 0) return Fail("cannot replace it with " + temp_, errno);
+    temp_.clear();
+    // The rename reaches the disk with the folder. The file is replaced by
+    // now, and some file systems cannot flush a folder: that is no failure.
+    const int folder = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+bool AtomicFile::Replace(const std::string& path, const std::string& text, std::string* error) {
+    AtomicFile file(path);
+    const bool ok = file.Open() && file.Write(text) && file.Commit();
+    if (!ok && error) *error = file.Error();
+    return ok;
+}
+
+}  // namespace plat

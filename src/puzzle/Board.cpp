@@ -202,6 +202,7 @@ void Board::RaisePenalty() {
     const int cap = rows - firstLiveRow + 1;
     penaltyCount = penaltyCount + 1 < cap ? penaltyCount + 1 : cap;
     penaltyInterval = scrollInterval / (penaltyCount + 1);
+    if (penaltyInterval < 1) penaltyInterval = 1;
 }
 
 void Board::LowerColourCounter(Die* die) {

@@ -81,7 +81,8 @@ public:
     int Update();
     // Asked by the character before it starts a roll of the die at the cell.
     RollCheck CanRoll(int column, int row, DieState roll);
-    // The scroll interval for the level and the current colour counters.
+    // The scroll interval for the level and the current colour counters;
+    // never below one tick, however far the level has climbed.
     void RetimeForLevel(int level);
     // The tiles, the dice (fading ones from far to near, the character among
     // them) and the effects, inside the stack's top; the stack is left as given.
@@ -103,6 +104,7 @@ public:
     int SpawnPercent();
     // Re-times and rescales scrollCounter so that the scroll keeps its progress.
     void RetimeKeepFraction();
+    // One more pending penalty; the interval between shrinks is never below one tick.
     void RaisePenalty();
     // For a die that leaves the board by vanishing, sinking or dropping off row 0.
     void LowerColourCounter(Die* die);

@@ -247,12 +247,11 @@ void BoardActor::StartClimb(Direction /*d*/) {
     climbCounter = 0;
     onDie = 0;
     velocity.y = 1.f / static_cast<float>(climbDuration);
-    SetState(ActorState::Climb, 0);
-    state = ActorState::Climb;
+    EnterState(ActorState::Climb);
 }
 
-bool BoardActor::LetGoOfCarriedDie(int action) {
-    if (carriedDie->state == DieState::Vanishing) {
+bool BoardActor::LetGoOfCarriedDie(int action, const Die* under) {
+    if (carriedDie->state == DieState::Vanishing || carriedDie != under) {
         carriedDie->held = 0;
         carriedDie = nullptr;
         return true;
@@ -277,32 +276,32 @@ bool BoardActor::StartCarriedRoll(Direction d) {
     return carriedDie->StartRoll(roll);
 }
 
-void BoardActor::HandleInputOnDie(Direction d, int action) {
+// The motion set here is the base class's own; the player's SetState replaces
+// it with its key frame's.
+Die* BoardActor::HandleFootingAndCarriedDie(Direction d, int action) {
     if (IsSunken(column, row)) {
         velocity.y = -0.09f;
         fallCounter = 0;
-        SetState(ActorState::Fall, 0);
-        state = ActorState::Fall;
-        return;
+        EnterState(ActorState::Fall);
+        return nullptr;
     }
     Die* under = DieAt(column, row);
     if (!under) {
-        SetState(ActorState::Drop, 0);
-        state = ActorState::Drop;
-        return;
+        EnterState(ActorState::Drop);
+        return nullptr;
     }
-    if (carriedDie) {
-        if (LetGoOfCarriedDie(action) || !StartCarriedRoll(d)) return;
-        int dc = 0, dr = 0;
-        DirStep(d, &dc, &dr);
-        const float speed = 1.f / static_cast<float>(rideDuration);
-        velocity = {static_cast<float>(dc) * speed, 0.f, static_cast<float>(dr) * speed};
-        state = ActorState::Ride;
-        facing = static_cast<uint8_t>(d);
-        SetState(ActorState::Ride, 0);
-        rideCounter = 0;
-        return;
-    }
+    if (!carriedDie) return under;
+    if (LetGoOfCarriedDie(action, under) || !StartCarriedRoll(d)) return nullptr;
+    MoveToward(d, rideDuration);
+    facing = static_cast<uint8_t>(d);
+    EnterState(ActorState::Ride);
+    rideCounter = 0;
+    return nullptr;
+}
+
+void BoardActor::HandleInputOnDie(Direction d, int action) {
+    Die* under = HandleFootingAndCarriedDie(d, action);
+    if (!under) return;
     if (action) {
         SetCarriedDie(under);
         under->held = 1;
@@ -312,31 +311,23 @@ void BoardActor::HandleInputOnDie(Direction d, int action) {
     facing = static_cast<uint8_t>(d);
     int c = 0, r = 0;
     if (CanStep(d, board->rows - 1) && Neighbour(d, &c, &r) && IsWalkable(c, r)) {
-        int dc = 0, dr = 0;
-        DirStep(d, &dc, &dr);
         if (DieAt(c, r)) {
-            const float speed = 1.f / static_cast<float>(walkDuration);
-            velocity = {static_cast<float>(dc) * speed, 0.f, static_cast<float>(dr) * speed};
-            SetState(ActorState::Walk, 0);
-            state = ActorState::Walk;
+            MoveToward(d, walkDuration);
+            EnterState(ActorState::Walk);
         } else {
-            const float speed = 1.f / static_cast<float>(stepDownDuration);
-            velocity = {static_cast<float>(dc) * speed, 0.f, static_cast<float>(dr) * speed};
-            SetState(ActorState::StepDown, 0);
-            state = ActorState::StepDown;
+            MoveToward(d, stepDownDuration);
+            EnterState(ActorState::StepDown);
             stepDownCounter = 0;
         }
         return;
     }
-    SetState(ActorState::Idle, 0);
-    state = ActorState::Idle;
+    EnterState(ActorState::Idle);
 }
 
 void BoardActor::HandleInputOnFloor(Direction d, int action) {
     if (IsSunken(column, row)) {
         velocity = {0.f, -0.09f, 0.f};
-        SetState(ActorState::Fall, 0);
-        state = ActorState::Fall;
+        EnterState(ActorState::Fall);
         fallCounter = 0;
         return;
     }
@@ -345,15 +336,10 @@ void BoardActor::HandleInputOnFloor(Direction d, int action) {
         int c = 0, r = 0;
         // From the floor the newest row is never entered.
         if (CanStep(d, board->rows - 2) && Neighbour(d, &c, &r) && IsWalkable(c, r) && !DieAt(c, r)) {
-            int dc = 0, dr = 0;
-            DirStep(d, &dc, &dr);
-            const float speed = 1.f / static_cast<float>(walkDuration);
-            velocity = {static_cast<float>(dc) * speed, 0.f, static_cast<float>(dr) * speed};
-            SetState(ActorState::Walk, 0);
-            state = ActorState::Walk;
+            MoveToward(d, walkDuration);
+            EnterState(ActorState::Walk);
         } else {
-            SetState(ActorState::Idle, 0);
-            state = ActorState::Idle;
+            EnterState(ActorState::Idle);
         }
     }
     if (!action) return;
@@ -387,8 +373,7 @@ void BoardActor::TickWalk() {
     offset = velocity = {0.f, 0.f, 0.f};
     walkCounter = 0;
     StepCell(static_cast<Direction>(facing));
-    SetState(ActorState::Idle, 0);
-    state = ActorState::Idle;
+    EnterState(ActorState::Idle);
 }
 
 void BoardActor::TickClimb() {
@@ -401,8 +386,7 @@ void BoardActor::TickClimb() {
     climbCounter = 0;
     onDie = 1;
     StepCell(static_cast<Direction>(facing));
-    SetState(ActorState::Idle, 0);
-    state = ActorState::Idle;
+    EnterState(ActorState::Idle);
 }
 
 void BoardActor::TickStepDown() {
@@ -415,8 +399,7 @@ void BoardActor::TickStepDown() {
     stepDownCounter = 0;
     onDie = 0;
     StepCell(static_cast<Direction>(facing));
-    SetState(ActorState::Idle, 0);
-    state = ActorState::Idle;
+    EnterState(ActorState::Idle);
 }
 
 void BoardActor::TickRide() {
@@ -434,8 +417,7 @@ void BoardActor::TickRide() {
     offset = velocity = {0.f, 0.f, 0.f};
     rideCounter = 0;
     StepCell(static_cast<Direction>(facing));
-    SetState(ActorState::Idle, 0);
-    state = ActorState::Idle;
+    EnterState(ActorState::Idle);
 }
 
 void BoardActor::TickDrop() {
@@ -445,8 +427,7 @@ void BoardActor::TickDrop() {
     offset = velocity = {0.f, 0.f, 0.f};
     dropCounter = 0;
     onDie = 0;
-    SetState(ActorState::Idle, 0);
-    state = ActorState::Idle;
+    EnterState(ActorState::Idle);
 }
 
 void BoardActor::TickFall() {
@@ -458,11 +439,10 @@ void BoardActor::TickFall() {
     offset = velocity = {0.f, 0.f, 0.f};
     fallCounter = 0;
     onDie = 0;
-    if (carriedDie) carriedDie->held = 0;
+    // The die is out of reach; its held flag stays as it was.
     carriedDie = nullptr;
     StepCell(static_cast<Direction>(facing));
-    SetState(ActorState::Gone, 0);
-    state = ActorState::Gone;
+    EnterState(ActorState::Gone);
 }
 
 void BoardActor::TickGone() {
@@ -477,8 +457,7 @@ void BoardActor::TickGone() {
     column = 4;
     row = 6;
     onDie = 0;
-    SetState(ActorState::Respawn, 0);
-    state = ActorState::Respawn;
+    EnterState(ActorState::Respawn);
 }
 
 void BoardActor::TickRespawn() {
@@ -490,8 +469,7 @@ void BoardActor::TickRespawn() {
     offset = velocity = {0.f, 0.f, 0.f};
     respawnCounter = 0;
     onDie = 0;
-    SetState(ActorState::Idle, 0);
-    state = ActorState::Idle;
+    EnterState(ActorState::Idle);
 }
 
 int BoardActor::FacingCellOf(int r, int sector) {
@@ -585,6 +563,18 @@ void BoardActor::StepCell(Direction d) {
     DirStep(d, &dc, &dr);
     column += dc;
     row += dr;
+}
+
+void BoardActor::EnterState(ActorState s) {
+    SetState(s, 0);
+    state = s;
+}
+
+void BoardActor::MoveToward(Direction d, int duration) {
+    int dc = 0, dr = 0;
+    DirStep(d, &dc, &dr);
+    const float speed = 1.f / static_cast<float>(duration);
+    velocity = {static_cast<float>(dc) * speed, 0.f, static_cast<float>(dr) * speed};
 }
 
 void BoardActor::PlaySound(SoundBuffer* sound) {

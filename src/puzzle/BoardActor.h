@@ -33,6 +33,18 @@ enum class ActorState : int32_t {
 // Input is ignored in every state but Idle and Climb.
 constexpr int32_t kActorBusyMask = 0x1FA00;
 
+// The move durations, in ticks, that the stage gives its character, in the
+// order BoardActor::Init takes them. The player uses only the ride, as the
+// roll of the die it rides; the others time the base class's own moves.
+constexpr int StageWalkTicks = 12;
+constexpr int StageClimbTicks = 25;
+constexpr int StageStepDownTicks = 25;
+constexpr int StageRideTicks = 12;
+constexpr int StageDropTicks = 12;
+constexpr int StageFallTicks = 100;
+constexpr int StageGoneTicks = 100;
+constexpr int StageRespawnTicks = 50;
+
 constexpr bool ActorStateHas(ActorState s, int32_t mask) { return (static_cast<int32_t>(s) & mask) != 0; }
 
 // Animation row of a state, 0 (Idle) to 8 (Respawn); any other value 0.
@@ -117,8 +129,10 @@ public:
     // Plays the grab sound for a die, the release sound for none; the
     // die's held flag is the caller's.
     void SetCarriedDie(Die* die);
-    // With a die held: lets go of one that vanishes, or of any on the action; true when it did.
-    bool LetGoOfCarriedDie(int action);
+    // With a die held: lets go silently of one that vanishes or is no longer
+    // the die underfoot (its row sank under it in mid-roll), or of any with the
+    // release sound on the action; true when it did.
+    bool LetGoOfCarriedDie(int action, const Die* under);
     // Asks the board, then starts the held die rolling the pad's way; true when it rolls.
     bool StartCarriedRoll(Direction d);
 
@@ -175,6 +189,16 @@ protected:
     // A step in d inside the live part of the board; lastRow is the highest row that may be entered.
     bool CanStep(Direction d, int lastRow) const;
     void StepCell(Direction d);
+    // Every change of movement state: SetState picks the animation, then the state is written.
+    void EnterState(ActorState s);
+    // velocity = one cell in d over duration ticks, on the floor's plane.
+    void MoveToward(Direction d, int duration);
+    // The opening of input on a die top, the same for every actor: a fall
+    // through sunken floor, a drop when no die is underfoot, and with a die
+    // held, letting go of it or rolling it and riding along. Returns the die
+    // underfoot when nothing is held and the input is still to be handled,
+    // else null.
+    Die* HandleFootingAndCarriedDie(Direction d, int action);
     void PlaySound(SoundBuffer* sound);
     int FacingCellOf(int r, int sector);
 };

@@ -159,7 +159,7 @@ void Die::DrawSubsets(bool plain) {
 void Die::SetRollDuration(int ticks) { rollDuration = ticks; }
 
 int Die::StartRoll(DieState roll) {
-    if (DieStateHas(state, DieRollingBit)) return 0;
+    if (state != DieState::Idle) return 0;
     state = roll;
     rollTick = 0;
     angleX = 0;

@@ -50,7 +50,8 @@ public:
     // loader refuses a cube mesh that has fewer.
     static bool MeshFitsDie(const Mesh* mesh);
 
-    // 0 when the die is rolling already.
+    // 0, changing nothing, unless the die is idle: a die that is rolling,
+    // fading in, vanishing or sinking never starts a roll.
     int StartRoll(DieState roll);
     // A die that is vanishing already keeps its ticks and gets the new chain's duration.
     int StartVanish(int chain);

@@ -38,6 +38,27 @@ namespace {
 constexpr plat::Colour kWhite = 0xFFFFFFFFu;
 constexpr plat::Colour kRed = 0xFFFF0000u;
 
+// Every game starts its die feed from the same seed.
+constexpr int kGameSeed = 10;
+
+// The side panel: its font size, the right end of its numbers and clock, and
+// each number's digits and row.
+constexpr int kPanelFontSize = 36;
+constexpr int kPanelRight = 700;
+struct NumberPlace {
+    int digits;
+    int y;
+};
+constexpr NumberPlace kHiScorePlace = {7, 70};
+constexpr NumberPlace kScorePlace = {7, 150};
+constexpr NumberPlace kLevelPlace = {3, 230};
+constexpr NumberPlace kChainPlace = {3, 315};
+constexpr int kClockY = 400;
+
+// The penalty gauge under the panel: the bar's left end and the frame's corner.
+constexpr float kGaugeBarX = 527.f, kGaugeBarY = 522.f;
+constexpr float kGaugeFrameX = 525.f, kGaugeFrameY = 520.f;
+
 // Where the field is looked at from, by camera index.
 constexpr float kCameraOffsets[2][3] = {{0.f, 0.f, 0.f}, {-7.f, 0.f, 10.f}};
 
@@ -53,10 +74,10 @@ void Remeasure(DigitDisplay* d, int value) {
     d->height = d->MeasureHeight();
 }
 
-DigitDisplay* MakeNumber(Renderer* renderer, const plat::FontRequest& font, int digits, int y) {
+DigitDisplay* MakeNumber(Renderer* renderer, const plat::FontRequest& font, NumberPlace place) {
     DigitDisplay* d = new DigitDisplay(renderer);
     d->CreateGlyphs("0123456789", kWhite, &font);
-    d->Configure(digits, 700, y, 0, AlignRight, 0, 0);
+    d->Configure(place.digits, kPanelRight, place.y, 0, AlignRight, 0, 0);
     return d;
 }
 
@@ -175,14 +196,15 @@ int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer*
     LoadImages(files);
     LoadSounds(files);
 
-    const plat::FontRequest font = GameFont(36);
-    hiScoreDisplay = MakeNumber(renderer, font, 7, 70);
-    scoreDisplay = MakeNumber(renderer, font, 7, 150);
-    chainDisplay = MakeNumber(renderer, font, 3, 315);
-    levelDisplay = MakeNumber(renderer, font, 3, 230);
+    const plat::FontRequest font = GameFont(kPanelFontSize);
+    hiScoreDisplay = MakeNumber(renderer, font, kHiScorePlace);
+    scoreDisplay = MakeNumber(renderer, font, kScorePlace);
+    chainDisplay = MakeNumber(renderer, font, kChainPlace);
+    levelDisplay = MakeNumber(renderer, font, kLevelPlace);
     timeDisplay = new TimeDisplay(renderer);
     timeDisplay->CreateGlyphs("0123456789:.", kWhite, &font);
-    timeDisplay->Configure(700, 400, 1, 1, HoursMinutesSeconds, 0);
+    // Zero-padded hours, minutes and seconds.
+    timeDisplay->Configure(kPanelRight, kClockY, 1, 1, HoursMinutesSeconds, 0);
 
     // Only the two rows of the offset table exist.
     cameraIndex = cameraIndex_ == 1 ? 1 : 0;
@@ -205,17 +227,18 @@ int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer*
 
     if (!board->Load(renderer->device, textures, files)) return Failed(board->failedAsset);
     if (!player->Load(bank, sounds, renderer->device, textures, files)) return Failed(player->failedAsset);
-    player->Init(board, 12, 25, 25, 12, 12, 100, 100, 50);
-    board->Start(player, 10, difficulty, dieKind);
+    player->Init(board, StageWalkTicks, StageClimbTicks, StageStepDownTicks, StageRideTicks, StageDropTicks,
+                 StageFallTicks, StageGoneTicks, StageRespawnTicks);
+    board->Start(player, kGameSeed, difficulty, dieKind);
     board->scoreCallback = OnGroupVanished;
 
     meter = new MeterGauge();
     if (!meter->Load(device, renderer, textures, files, "data/img/meter_flame.png", "data/img/meter.png"))
         return Failed(meter->failedAsset);
-    meter->barX = 527.f;
-    meter->barY = 522.f;
-    meter->frameX = 525.f;
-    meter->frameY = 520.f;
+    meter->barX = kGaugeBarX;
+    meter->barY = kGaugeBarY;
+    meter->frameX = kGaugeFrameX;
+    meter->frameY = kGaugeFrameY;
     meter->maximum = 100;
     meter->value = 100;
     meter->warning = 0;

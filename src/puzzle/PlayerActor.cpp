@@ -150,30 +150,12 @@ int PlayerActor::NextKeyframe() {
 void PlayerActor::StartClimb(Direction /*d*/) {
     climbCounter = 0;
     onDie = 0;
-    SetState(ActorState::Climb, 0);
-    state = ActorState::Climb;
+    EnterState(ActorState::Climb);
 }
 
 void PlayerActor::HandleInputOnDie(Direction d, int action) {
-    if (IsSunken(column, row)) {
-        SetState(ActorState::Fall, 0);
-        state = ActorState::Fall;
-        return;
-    }
-    Die* under = DieAt(column, row);
-    if (!under) {
-        SetState(ActorState::Drop, 0);
-        state = ActorState::Drop;
-        return;
-    }
-    if (carriedDie) {
-        if (LetGoOfCarriedDie(action) || !StartCarriedRoll(d)) return;
-        state = ActorState::Ride;
-        facing = static_cast<uint8_t>(d);
-        SetState(ActorState::Ride, 0);
-        rideCounter = 0;
-        return;
-    }
+    Die* under = HandleFootingAndCarriedDie(d, action);
+    if (!under) return;
     if (action) {
         if (under->state == DieState::Idle) {
             SetCarriedDie(under);
@@ -188,20 +170,16 @@ void PlayerActor::HandleInputOnDie(Direction d, int action) {
     if (CanStep(d, board->rows - 1) && Neighbour(d, &c, &r) && IsWalkable(c, r)) {
         Die* ahead = DieAt(c, r);
         if (ahead && DieStateHas(ahead->state, DieIdleOrVanishing)) {
-            SetState(ActorState::Walk, 0);
-            state = ActorState::Walk;
+            EnterState(ActorState::Walk);
         } else if (ahead) {
-            SetState(ActorState::Idle, 0);
-            state = ActorState::Idle;
+            EnterState(ActorState::Idle);
         } else {
-            SetState(ActorState::StepDown, 0);
-            state = ActorState::StepDown;
+            EnterState(ActorState::StepDown);
             stepDownCounter = 0;
         }
         return;
     }
-    SetState(ActorState::Idle, 0);
-    state = ActorState::Idle;
+    EnterState(ActorState::Idle);
 }
 
 void PlayerActor::SetDropFrame1Sound(SoundBuffer* sound) { gDrop[1].sound = sound; }
@@ -233,18 +211,13 @@ void PlayerActor::Move(bool accelerate) {
     velocity.z += acceleration.z;
 }
 
-void PlayerActor::EndMove(ActorState next) {
-    SetState(next, 0);
-    state = next;
-}
-
 void PlayerActor::TickWalk() {
     const int done = StepKeyframe(false);
     Move(false);
     if (!done) return;
     offset = velocity = kNone;
     StepCell(static_cast<Direction>(facing));
-    EndMove(ActorState::Idle);
+    EnterState(ActorState::Idle);
 }
 
 void PlayerActor::TickClimb() {
@@ -254,7 +227,7 @@ void PlayerActor::TickClimb() {
     offset = velocity = acceleration = kNone;
     onDie = 1;
     StepCell(static_cast<Direction>(facing));
-    EndMove(ActorState::Idle);
+    EnterState(ActorState::Idle);
 }
 
 void PlayerActor::TickStepDown() {
@@ -264,7 +237,7 @@ void PlayerActor::TickStepDown() {
     offset = velocity = acceleration = kNone;
     onDie = 0;
     StepCell(static_cast<Direction>(facing));
-    EndMove(ActorState::Idle);
+    EnterState(ActorState::Idle);
 }
 
 void PlayerActor::TickRide() {
@@ -274,7 +247,7 @@ void PlayerActor::TickRide() {
     offset = velocity = acceleration = kNone;
     // The die has rolled into that cell.
     StepCell(static_cast<Direction>(facing));
-    EndMove(ActorState::Idle);
+    EnterState(ActorState::Idle);
 }
 
 void PlayerActor::TickDrop() {
@@ -283,19 +256,18 @@ void PlayerActor::TickDrop() {
     if (!done) return;
     offset = velocity = acceleration = kNone;
     onDie = 0;
-    EndMove(ActorState::Idle);
+    EnterState(ActorState::Idle);
 }
 
 void PlayerActor::TickFall() {
     const int done = StepKeyframe(false);
     Move(true);
-    // The die falls out of reach and no longer shows as held.
-    if (carriedDie) carriedDie->held = 0;
+    // The die is out of reach; its held flag stays as it was.
     carriedDie = nullptr;
     if (!done) return;
     offset = kNone;
     onDie = 0;
-    EndMove(ActorState::Gone);
+    EnterState(ActorState::Gone);
 }
 
 void PlayerActor::TickGone() {
@@ -304,7 +276,7 @@ void PlayerActor::TickGone() {
     if (!done) return;
     offset = {0.f, 4.f, 0.f};
     onDie = 0;
-    EndMove(ActorState::Respawn);
+    EnterState(ActorState::Respawn);
     column = board ? board->columns / 2 : 4;
     row = board ? (board->firstLiveRow + board->rows) / 2 : 6;
 }
@@ -318,7 +290,7 @@ void PlayerActor::TickRespawn() {
     }
     if (!done) return;
     offset = kNone;
-    EndMove(ActorState::Idle);
+    EnterState(ActorState::Idle);
 }
 
 int PlayerActor::PlayerFacingCell(int r, int sector) {

@@ -74,6 +74,5 @@ private:
     // The key frame step, counted before the test (Ride tests first).
     int StepKeyframe(bool testFirst);
     void Move(bool accelerate);
-    void EndMove(ActorState next);
     int PlayerFacingCell(int r, int sector);
 };

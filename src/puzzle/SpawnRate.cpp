@@ -56,6 +56,8 @@ void Board::RetimeForLevel(int level) {
         break;
     }
     if (factor > 0.f) scrollInterval = static_cast<int>(static_cast<float>(scrollInterval) * factor);
+    // Easy's formula reaches zero at level 50; the climb can go on to 100.
+    if (scrollInterval < 1) scrollInterval = 1;
 }
 
 void Board::RetimeWithStageLevel() { RetimeForLevel(CurrentLevel()); }

@@ -102,7 +102,7 @@ TEST_F(ActorTest, FloorInputWalksOnlyWithinTheLivePartOntoEmptySolidFloor) {
     for (const Case& c : cases) {
         ActorTestBoard g;
         g.board.firstLiveRow = c.firstLiveRow;
-        actor.Init(&g.board, 12, 25, 25, 12, 12, 100, 100, 50);
+        InitLikeTheStage(actor, &g.board);
         Place(c.column, c.row, false);
         const int nc = c.column + (c.dir == DirRight) - (c.dir == DirLeft);
         const int nr = c.row + (c.dir == DirUp) - (c.dir == DirDown);
@@ -127,14 +127,14 @@ TEST_F(ActorTest, FloorInputWalksOnlyWithinTheLivePartOntoEmptySolidFloor) {
 TEST_F(ActorTest, SinkingFloorUnderfootMakesAnyInputAFall) {
     for (FloorCellState s : {FloorCellState::Sinking, FloorCellState::Gone}) {
         ActorTestBoard g;
-        actor.Init(&g.board, 12, 25, 25, 12, 12, 100, 100, 50);
+        InitLikeTheStage(actor, &g.board);
         g.SetFloor(4, 6, s);
         g.PutDie(4, 5);  // would be climbed
         actor.HandleInput(DirNone, 0, 0, 0);
         EXPECT_EQ(actor.state, ActorState::Fall);
         EXPECT_EQ(actor.facing, DirDown);
 
-        actor.Init(&g.board, 12, 25, 25, 12, 12, 100, 100, 50);
+        InitLikeTheStage(actor, &g.board);
         actor.HandleInput(DirUp, 1, 0, 0);
         EXPECT_EQ(actor.state, ActorState::Fall);
         EXPECT_EQ(actor.facing, DirDown);  // the direction is not looked at
@@ -169,7 +169,7 @@ TEST_F(ActorTest, ClimbTestNeedsAnIdleOrVanishingDieOnSolidFloorBeside) {
     };
     for (const Case& c : cases) {
         ActorTestBoard g;
-        actor.Init(&g.board, 12, 25, 25, 12, 12, 100, 100, 50);
+        InitLikeTheStage(actor, &g.board);
         Place(c.column, 6, c.onDie);
         if (c.putDie) g.PutDie(c.column, 7, c.dieState);
         g.SetFloor(c.column, 7, c.floor);
@@ -187,7 +187,7 @@ TEST_F(ActorTest, ADirectionTowardsADieTurnsAndTheActionOnTheSameTickClimbsIt) {
 
     // A die that cannot be climbed: the actor only turns.
     ActorTestBoard g;
-    actor.Init(&g.board, 12, 25, 25, 12, 12, 100, 100, 50);
+    InitLikeTheStage(actor, &g.board);
     g.PutDie(4, 7, DieState::Appearing);
     actor.HandleInput(DirUp, 1, 0, 0);
     EXPECT_EQ(actor.state, ActorState::Idle);
@@ -315,7 +315,7 @@ TEST(BoardActorLoad, WithoutTexturesOrFilesNothingIsLoadedAndNothingDrawn) {
     EXPECT_EQ(actor.Load(nullptr, nullptr, nullptr, nullptr, &files), 1);
     EXPECT_EQ(actor.model, nullptr);
     EXPECT_EQ(actor.device, nullptr);
-    actor.Init(nullptr, 12, 25, 25, 12, 12, 100, 100, 50);
+    InitLikeTheStage(actor, nullptr);
     plat::MatrixStack* stack = nullptr;
     ASSERT_EQ(plat::MatrixStack::Create(0, &stack), 0);
     const plat::Vector3 eye{0.f, 5.f, -5.f};
@@ -367,13 +367,19 @@ TEST(BoardActorOwnMoves, LastOneTickMoreThanTheirDurations) {
     for (const Case& c : cases) {
         ActorTestBoard g;
         BoardActor actor;
-        actor.Init(&g.board, 12, 25, 25, 12, 12, 100, 100, 50);
+        InitLikeTheStage(actor, &g.board);
         actor.onDie = c.onDie;
         actor.facing = DirUp;
         if (c.dieUnder) g.PutDie(4, 6);
         if (c.dieAhead) g.PutDie(4, 7, DieState::RollLeft);  // any die will do for the base class
         if (c.dieAhead && !c.onDie) g.PutDie(4, 7);
         g.SetFloor(4, 6, c.floor);
+        Die* carried = nullptr;
+        if (c.state == ActorState::Fall) {
+            carried = g.PutDie(0, 3);
+            carried->held = 1;
+            actor.carriedDie = carried;
+        }
         actor.HandleInput(c.action ? DirNone : DirUp, c.action, 0, 0);
         ASSERT_EQ(actor.state, c.state) << c.name;
         if (c.state == ActorState::Fall) {
@@ -388,13 +394,19 @@ TEST(BoardActorOwnMoves, LastOneTickMoreThanTheirDurations) {
         EXPECT_EQ(actor.row, c.endRow) << c.name;
         EXPECT_EQ(actor.onDie, c.endOnDie) << c.name;
         EXPECT_FLOAT_EQ(actor.offset.z, 0.f) << c.name;
+        if (carried) {
+            EXPECT_EQ(actor.carriedDie, nullptr) << c.name;
+            EXPECT_EQ(carried->held, 1) << "a fall does not clear the flag";
+        }
     }
 }
 
 TEST(BoardActorOwnMoves, GoneComesBackAboveTheStartCellAndFramesLoop) {
     ActorTestBoard g;
     BoardActor actor;
-    actor.Init(&g.board, 12, 25, 25, 12, 12, 100, 2, 50);
+    const int shortGone = 2;
+    actor.Init(&g.board, StageWalkTicks, StageClimbTicks, StageStepDownTicks, StageRideTicks, StageDropTicks,
+               StageFallTicks, shortGone, StageRespawnTicks);
     actor.SetState(ActorState::Gone, 0);
     actor.state = ActorState::Gone;
     actor.column = 0;

@@ -10,6 +10,12 @@
 #include "puzzle/FloorCell.h"
 #include "puzzle/PlayerActor.h"
 
+// The move durations the stage gives its character.
+inline void InitLikeTheStage(BoardActor& actor, Board* board) {
+    actor.Init(board, StageWalkTicks, StageClimbTicks, StageStepDownTicks, StageRideTicks, StageDropTicks,
+               StageFallTicks, StageGoneTicks, StageRespawnTicks);
+}
+
 // A board with solid floor on every cell and no dice; the board deletes the
 // tiles and dice placed on it.
 struct ActorTestBoard {
@@ -71,7 +77,7 @@ protected:
         actor.SetStepDownFrame3Sound(&sounds.land);
         actor.SetDropFrame1Sound(&sounds.land);
         actor.SetFallFrame0Sound(&sounds.sink);
-        actor.Init(&grid.board, 12, 25, 25, 12, 12, 100, 100, 50);
+        InitLikeTheStage(actor, &grid.board);
         actor.soundPlayer = &sounds.player;
         grid.board.player = &actor;
     }

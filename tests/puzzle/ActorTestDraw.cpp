@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ActorTestBoard.h"
 #include "common/SceneFixture.h"
 #include "common/TestDevice.h"
 #include "graphics/Model.h"
@@ -53,7 +54,7 @@ protected:
         pack = std::make_unique<ZipArchive>(ArchivePassword().c_str());
         ASSERT_TRUE(pack->AddArchive("data/mvk.dat")) << "the build makes data/mvk.dat beside the tests";
         ASSERT_EQ(actor.Load(nullptr, nullptr, device, bank.get(), pack.get()), 1);
-        actor.Init(nullptr, 12, 25, 25, 12, 12, 100, 100, 50);
+        InitLikeTheStage(actor, nullptr);
         ASSERT_EQ(plat::MatrixStack::Create(0, &stack), plat::GfxOk);
     }
 

@@ -375,6 +375,28 @@ TEST_F(BoardLogic, DieRolledOntoSinkingFloorSinksAndIsNotMatched) {
     EXPECT_EQ(Cell(2, 4)->state, DieState::Idle);
 }
 
+TEST_F(BoardLogic, DieRolledOffTheGridSinksWhereItIs) {
+    // The character never asks for such a roll; the board still has no cell to put it in.
+    struct Case {
+        int c, r;
+        DieState roll;
+    } cases[] = {
+        {3, 11, DieState::RollUp}, {7, 5, DieState::RollRight}, {3, 0, DieState::RollDown}, {0, 5, DieState::RollLeft},
+    };
+    for (const Case& k : cases) {
+        Make(Normal, Faces1To6);
+        board->scrollInterval = 100000;
+        Die* roller = Put(k.c, k.r, 2);
+        roller->SetRollDuration(4);
+        ASSERT_EQ(roller->StartRoll(k.roll), 1);
+        for (int t = 0; t < 10 && roller->state == k.roll; ++t) board->Update();
+        EXPECT_EQ(Cell(k.c, k.r), roller) << k.c << "," << k.r;
+        EXPECT_EQ(roller->state, DieState::Sinking) << k.c << "," << k.r;
+        EXPECT_EQ(DiceOnBoard(), 1);
+        EXPECT_EQ(board->penaltyCount, 1);
+    }
+}
+
 TEST_F(BoardLogic, DiceLandingUpOrRightAreUpdatedAgainInTheSamePass) {
     // A die that lands on sinking floor starts to sink; a second update in
     // the landing tick shows as one tick of sinking already done.

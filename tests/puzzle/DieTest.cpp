@@ -101,16 +101,43 @@ TEST(Die, RollAnglesPerTickAndLanding) {
     }
 }
 
-TEST(Die, StartRollOnARollingDieChangesNothing) {
-    Die d;
-    MakeIdle(d);
-    ASSERT_EQ(d.StartRoll(DieState::RollUp), 1);
-    d.Update();
-    d.Update();
-    EXPECT_EQ(d.StartRoll(DieState::RollLeft), 0);
-    EXPECT_EQ(d.state, DieState::RollUp);
-    EXPECT_EQ(d.angleX, 16);
-    EXPECT_EQ(d.rollTick, 2);
+TEST(Die, StartRollRefusesADieThatIsNotIdleAndChangesNothing) {
+    struct Case {
+        const char* name;
+        void (*make)(Die&);
+    } cases[] = {
+        {"rolling",
+         [](Die& d) {
+             MakeIdle(d);
+             ASSERT_EQ(d.StartRoll(DieState::RollUp), 1);
+             d.Update();
+             d.Update();
+         }},
+        {"appearing", [](Die& d) { d.SetOrientation(0, Faces1To6); }},
+        {"vanishing",
+         [](Die& d) {
+             MakeIdle(d);
+             d.StartVanish(1);
+         }},
+        {"sinking in mid-roll",
+         [](Die& d) {
+             MakeIdle(d);
+             d.StartRoll(DieState::RollRight);
+             for (int i = 0; i < 5; ++i) d.Update();
+             d.StartSink();
+         }},
+    };
+    for (const Case& c : cases) {
+        Die d;
+        c.make(d);
+        const DieState state = d.state;
+        const int angleX = d.angleX, angleZ = d.angleZ, rollTick = d.rollTick;
+        EXPECT_EQ(d.StartRoll(DieState::RollLeft), 0) << c.name;
+        EXPECT_EQ(d.state, state) << c.name;
+        EXPECT_EQ(d.angleX, angleX) << c.name;
+        EXPECT_EQ(d.angleZ, angleZ) << c.name;
+        EXPECT_EQ(d.rollTick, rollTick) << c.name;
+    }
 }
 
 TEST(Die, VanishDurationsByKindValueAndChain) {

@@ -58,6 +58,30 @@ TEST_F(BoardLogic, BaseIntervalsMatchTheTables) {
     }
 }
 
+// Levels climb past a difficulty's table (up to 100) when one group scores
+// enough; Easy's formula then goes to zero and below.
+TEST_F(BoardLogic, IntervalsNeverFallBelowOneTick) {
+    struct Case {
+        Difficulty difficulty;
+        int level;
+        bool groupFiveVanishing;
+        int scroll, penalty;  // the penalty interval after eleven penalties
+    } cases[] = {
+        {Easy, 25, false, 300, 25},  {Easy, 54, false, 1, 1},      {Easy, 54, true, 1, 1},
+        {Easy, 100, false, 1, 1},    {Normal, 50, false, 300, 25}, {Normal, 100, false, 25, 2},
+        {Hard, 75, false, 315, 26},  {Hard, 100, false, 232, 19},  {Luna, 100, false, 450, 37},
+    };
+    for (const Case& k : cases) {
+        board->difficulty = k.difficulty;
+        board->vanishingByGroup[5] = k.groupFiveVanishing ? 1 : 0;
+        board->RetimeForLevel(k.level);
+        EXPECT_EQ(board->scrollInterval, k.scroll) << k.difficulty << " level " << k.level;
+        board->penaltyCount = 0;
+        for (int i = 0; i < 11; ++i) board->RaisePenalty();
+        EXPECT_EQ(board->penaltyInterval, k.penalty) << k.difficulty << " level " << k.level;
+    }
+}
+
 TEST_F(BoardLogic, VanishingColourGroupsLengthenTheInterval) {
     board->difficulty = Easy;
     struct Case {

@@ -12,6 +12,7 @@ namespace {
 // the row being entered reads by the glyphs' dark rims.
 constexpr Rgba kLedger{232, 216, 182, 255};
 constexpr Rgba kGlyphRim{34, 24, 18, 255};
+const char* const kEntryHelp = "A NEW RECORD: UP AND DOWN CHANGE THE LETTER, Z OR RIGHT GOES ON, LEFT GOES BACK";
 
 // The mask grown by one pixel in every direction, for a rim around it.
 Mask Grow(const Mask& m) {
@@ -61,6 +62,11 @@ bool MakeResultBackground(std::string* out) {
     } columns[] = {{25, "RANK"}, {121, "SCORE"}, {313, "CHAIN"}, {409, "LEVEL"}, {505, "TIME"}, {690, "NAME"}};
     for (const auto& col : columns)
         if (!LightText(c, {Font::SerifBold, 15.0f, 2.0f}, col.heading, col.x, 84.0f, Palette::kGoldLight)) return false;
+    // Both screens draw this picture: how to enter the initials, and how to leave.
+    const TextStyle help{Font::SansBold, 14.0f, 0.6f};
+    if (!LightText(c, Fit(help, kEntryHelp, 760.0f), kEntryHelp, 400.0f, 550.0f, Palette::kGoldLight, 0.5f) ||
+        !LightText(c, help, "Z RETURNS TO THE MENU", 400.0f, 576.0f, Palette::kGoldLight, 0.5f))
+        return false;
     return c.EncodePng(out);
 }
 

@@ -96,11 +96,13 @@ struct Shooter {
         static const int kSpread[][2] = {{1, 2}, {2, 5}, {6, 1}, {7, 6}, {9, 3}, {10, 7}, {3, 8}, {8, 4}, {0, 6}, {5, 6}};
         for (const auto& at : kSpread) board->SpawnDie(at[0], board->firstLiveRow + at[1]);
         for (int c = 4; c < 7; ++c) board->SpawnDie(c, r);
-        Tick(120);
+        // New dice rise with the board's scroll; these stand at once.
+        for (Die* d : board->dice)
+            if (d && d->state == DieState::Appearing) d->state = DieState::Idle;
         Die* group[3] = {board->DieAt(4, r), board->DieAt(5, r), board->DieAt(6, r)};
         for (Die* d : group)
-            if (!d || d->state != DieState::Idle) {
-                std::fprintf(stderr, "screenshots: the dice for the chain did not settle\n");
+            if (!d) {
+                std::fprintf(stderr, "screenshots: no room for the chain's dice\n");
                 return;
             }
         for (Die* d : group) d->faces[0] = 2;

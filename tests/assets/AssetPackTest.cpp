@@ -65,7 +65,7 @@ const ImageCase kImages[] = {
     {"data/img/menu.png", 64, 64, 0, 0, 0, AnyAlpha},
     {"data/img/menu_bg.png", 512, 512, 0, 0, 0, Opaque},
     {"data/img/menu_option.png", 256, 256, 128, 64, 6, AnyAlpha},
-    {"data/img/menu_option_check.png", 256, 64, 0, 0, 0, AnyAlpha},
+    {"data/img/menu_option_check.png", 128, 64, 0, 0, 0, AnyAlpha},
     {"data/img/menu_option_yesno.png", 128, 128, 64, 64, 4, AnyAlpha},
     {"data/img/menu_sel.png", 256, 256, 128, 40, 10, AnyAlpha},
     {"data/img/menu_sel_lv.png", 256, 256, 128, 64, 8, AnyAlpha},

@@ -118,6 +118,7 @@ struct Shooter {
         Tick(60);
         if (!Shot("title", false)) return false;
         if (!TapUntil(SDL_SCANCODE_Z, [] { return appGame->Scene() == MenuRun; }, 10)) return false;
+        if (!Shot("menu-turn-start", false)) return false;
         Tick(8);
         if (!Shot("menu-turn", false)) return false;
         Tick(40);

@@ -143,7 +143,7 @@ plat::FontRequest GameFont(int height) {
     f.quality = plat::QualityProof;
     f.pitchAndFamily = plat::FixedPitchModern;
     f.faceName = "Verdana";
-    // Bold, so that the numbers stay legible where they overlap the field.
+    // Bold: thin strokes blur where the chain numbers crowd over the field.
     f.weight = kBoldWeight;
     return f;
 }

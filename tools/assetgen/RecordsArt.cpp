@@ -94,10 +94,10 @@ bool MakeRankingGlyphs(std::string* out) {
     return c.EncodePng(out);
 }
 
-// A ring with the difficulty's name, 62 x 21 from y 3 of the cell: drawn 5
-// below the row's top it spans the band of the row's letters. White with a
-// dark rim like the glyphs, and open inside, so that it reads in black and
-// in yellow alike.
+// A ring with the difficulty's name, 63 x 21 from y 3 of the cell: drawn 5
+// below the row's top it spans the band of the row's letters. The ring is
+// white with a dark rim like the glyphs and open inside, so that it reads in
+// black and in yellow alike.
 bool MakeLevelIcons(std::string* out) {
     static const char* const kNames[4] = {"EASY", "NORMAL", "HARD", "LUNA"};
     Canvas c(256, 64);
@@ -105,12 +105,17 @@ bool MakeLevelIcons(std::string* out) {
         const float x0 = i * 64.0f;
         const Box cell{static_cast<int>(x0), 0, static_cast<int>(x0) + 64, 64};
         auto ring = [&](float px, float py) {
-            return std::fabs(SdRoundBox(px, py, x0 + 32.0f, 13.5f, 30.0f, 10.0f, 5.0f)) - 1.0f;
+            return std::fabs(SdRoundBox(px, py, x0 + 32.0f, 13.5f, 30.5f, 10.0f, 5.0f)) - 1.0f;
         };
         PaintShape(c, cell, [&](float px, float py) { return ring(px, py) - 1.0f; }, kGlyphRim);
         PaintShape(c, cell, ring, Palette::kWhite);
-        const TextStyle s = Fit({Font::SansBold, 13.0f, 0.5f}, kNames[i], 50.0f);
-        if (!RimmedText(c, s, kNames[i], x0 + 32.0f, 13.5f + CapHeight(s) * 0.5f, 0.5f)) return false;
+        // The name with a faint rim only: at this size a full one would fill its letters.
+        const TextStyle s = Fit({Font::SansCondensedBold, 14.0f, 0.5f}, kNames[i], 52.0f);
+        Mask m(c.Width(), c.Height());
+        if (!RenderText(&m, s, kNames[i], x0 + 32.0f - TextWidth(s, kNames[i]) * 0.5f, 13.5f + CapHeight(s) * 0.5f))
+            return false;
+        PaintMask(c, Grow(m), kGlyphRim, 0.4f);
+        PaintMask(c, m, Palette::kWhite);
     }
     return c.EncodePng(out);
 }

@@ -130,6 +130,10 @@ bool AppendGlyphTextures(LinkedList* list, const char* text, plat::Colour colour
     return true;
 }
 
+namespace {
+constexpr int kBoldWeight = 700;
+}
+
 plat::FontRequest GameFont(int height) {
     plat::FontRequest f;
     f.height = height;
@@ -139,5 +143,7 @@ plat::FontRequest GameFont(int height) {
     f.quality = plat::QualityProof;
     f.pitchAndFamily = plat::FixedPitchModern;
     f.faceName = "Verdana";
+    // Bold: thin strokes blur where the chain numbers crowd over the field.
+    f.weight = kBoldWeight;
     return f;
 }

@@ -28,7 +28,7 @@ namespace {
 enum Alpha {
     AnyAlpha,
     Opaque,      // every texel of the canvas opaque (3D surfaces, the black sheet)
-    ClearField,  // transparent over the play field's viewport, x 30-560
+    ClearField,  // transparent over the play field left of the side panel, x 30-512
     ClearHole,   // transparent over the gauge's opening, (2, 2) 220 x 16
     ClearCentre  // transparent inside the held-die frame
 };
@@ -65,7 +65,7 @@ const ImageCase kImages[] = {
     {"data/img/menu.png", 64, 64, 0, 0, 0, AnyAlpha},
     {"data/img/menu_bg.png", 512, 512, 0, 0, 0, Opaque},
     {"data/img/menu_option.png", 256, 256, 128, 64, 6, AnyAlpha},
-    {"data/img/menu_option_check.png", 256, 64, 0, 0, 0, AnyAlpha},
+    {"data/img/menu_option_check.png", 128, 64, 0, 0, 0, AnyAlpha},
     {"data/img/menu_option_yesno.png", 128, 128, 64, 64, 4, AnyAlpha},
     {"data/img/menu_sel.png", 256, 256, 128, 40, 10, AnyAlpha},
     {"data/img/menu_sel_lv.png", 256, 256, 128, 64, 8, AnyAlpha},
@@ -197,7 +197,7 @@ TEST_F(AssetPackTest, EveryImageHasItsSizeCellsAndTransparency) {
             for (uint32_t x = 0; x < img.width; ++x) {
                 switch (c.alpha) {
                     case Opaque: wrong += alpha(x, y) != 255; break;
-                    case ClearField: wrong += x >= 30 && x < 560 && y < 600 && alpha(x, y) != 0; break;
+                    case ClearField: wrong += x >= 30 && x < 512 && y < 600 && alpha(x, y) != 0; break;
                     case ClearHole: wrong += x >= 2 && x < 222 && y >= 2 && y < 18 && alpha(x, y) != 0; break;
                     case ClearCentre: wrong += x >= 12 && x < 84 && y >= 12 && y < 84 && alpha(x, y) != 0; break;
                     case AnyAlpha: break;

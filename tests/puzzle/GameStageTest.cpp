@@ -9,6 +9,9 @@
 #include "common/SceneFixture.h"
 #include "graphics/Renderer.h"
 #include "platform/GraphicsDevice.h"
+#include "platform/ImageDecoder.h"
+#include "platform/Texture.h"
+#include "resources/FileBuffer.h"
 #include "platform/MatrixMath.h"
 #include "platform/MatrixStack.h"
 #include "puzzle/Die.h"
@@ -253,6 +256,43 @@ TEST_F(GameStageTest, TheSidePanelShowsBestScoreLevelGaugeAndFrames) {
     EXPECT_TRUE(levelInRed);
     EXPECT_TRUE(bestInWhite);
     stage->player->carriedDie = nullptr;
+}
+
+// The numbers, the clock, the gauge and the badge at their widest stand on the
+// opaque panel of the background: none of them hangs over the field.
+TEST_F(GameStageTest, EveryPanelSpriteStandsOnThePanelNotOverTheField) {
+    ASSERT_EQ(Start(Luna), 1);
+    FileBuffer png;
+    ASSERT_TRUE(files.LoadFile("data/img/bg.png", &png));
+    plat::DecodedImage bg;
+    ASSERT_TRUE(plat::DecodeImage(png.Data(), png.Size(), &bg));
+    stage->hiScoreDisplay->value = 8888888;
+    SetScore(8888888);
+    stage->level = 88;
+    stage->maxChain = 888;
+    stage->timeDisplay->value = 88 * 3600000;
+    stage->board->penaltyCount = 3;
+    stage->DrawHud();
+    int checked = 0;
+    for (SpriteCommand* s = renderer->spriteHead->next; s; s = s->next) {
+        const plat::Texture* t = s->texture;
+        if (!t || t == stage->background->GetAt(0) || t == stage->heldFrame->GetAt(0) || t == stage->emptyFrame->GetAt(0))
+            continue;
+        const bool whole = s->srcRect.right <= s->srcRect.left;
+        const int x0 = static_cast<int>(s->x), y0 = static_cast<int>(s->y);
+        const int w = whole ? static_cast<int>(t->Width()) : s->srcRect.right - s->srcRect.left;
+        const int h = whole ? static_cast<int>(t->Height()) : s->srcRect.bottom - s->srcRect.top;
+        SCOPED_TRACE(testing::Message() << "sprite at (" << x0 << ", " << y0 << ") " << w << " x " << h);
+        ASSERT_GE(x0, 0);
+        ASSERT_LE(x0 + w, 800);
+        int overField = 0;
+        for (int y = std::max(y0, 0); y < std::min(y0 + h, 600); ++y)
+            for (int x = x0; x < x0 + w; ++x) overField += (bg.texels[static_cast<size_t>(y) * bg.width + x] >> 24) != 0xFF;
+        EXPECT_EQ(overField, 0);
+        ++checked;
+    }
+    // Glyphs of four numbers and the clock, the gauge's two bars and frame, the badge.
+    EXPECT_GE(checked, 7 + 7 + 2 + 3 + 8 + 3 + 1);
 }
 
 }  // namespace

@@ -20,12 +20,19 @@ bool MakePagePaper(std::string* out) {
             k -= 0.03f * (Smooth(0.92f, 1.0f, v) + 1.0f - Smooth(0.0f, 0.08f, v));
             c.Set(x, y, Shade(p, k));
         }
-    // A thin double rule inside the page, in faded ink.
+    // A thin double rule inside the page, in faded ink, clear of every
+    // sprite the book's screens draw over it: their rectangles start at
+    // screen y 200 (v 0.015), so the top rules hug the far edge; on the
+    // spine side the level and type pictures start at u 0.14, on the outer
+    // side they end at u 0.90; nothing reaches below v 0.7.
     const Rgba rule = WithAlpha(Palette::kGoldDark, 0.28f);
-    for (float inset : {26.0f, 31.0f}) {
-        auto frame = [inset](float px, float py) {
-            return std::fabs(SdRoundBox(px, py, 256.0f + 12.0f, 256.0f, 256.0f - inset - 12.0f, 256.0f - inset, 4.0f)) -
-                   0.6f;
+    const struct {
+        float top, spine, outer, bottom;
+    } rules[] = {{1.5f, 40.0f, 497.0f, 494.0f}, {4.5f, 44.0f, 493.0f, 490.0f}};
+    for (const auto& r : rules) {
+        auto frame = [r](float px, float py) {
+            const float cx = (r.spine + r.outer) * 0.5f, cy = (r.top + r.bottom) * 0.5f;
+            return std::fabs(SdRoundBox(px, py, cx, cy, (r.outer - r.spine) * 0.5f, (r.bottom - r.top) * 0.5f, 2.0f)) - 0.6f;
         };
         PaintShape(c, {0, 0, kSize, kSize}, frame, rule);
     }

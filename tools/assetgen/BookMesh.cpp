@@ -1,7 +1,8 @@
 // data/mesh/book.x: the open book lying on the table, spine along z at x 0.
 // Written as the device reads it: left-handed, y up, front faces wound
-// clockwise seen from outside, v growing downward. The page surfaces lie just
-// under y 0.5, where the turning page rests, and reach x +-4.6, z +-2.6.
+// clockwise seen from outside, v growing downward. Each page is exactly the
+// page that turns over it: x 0 to +-4.5 from the spine, z -2.5 to 2.5, flat
+// at y 0.5, so the turning page starts and ends on the page itself.
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -18,10 +19,6 @@ struct V3 {
 V3 Sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Normalised(V3 a) {
-    const float l = std::sqrt(Dot(a, a));
-    return {a.x / l, a.y / l, a.z / l};
-}
 
 struct Vertex {
     V3 p, n;
@@ -98,13 +95,8 @@ private:
 enum { kCover, kPages, kEdges, kMaterialCount };
 
 constexpr float kCoverX = 4.75f, kCoverZ = 2.75f, kCoverTop = 0.1f;
-constexpr float kPageX = 4.6f, kPageZ = 2.6f, kGap = 0.03f;
+constexpr float kPageX = 4.5f, kPageZ = 2.5f, kPageTop = 0.5f;
 constexpr int kColumns = 16;
-
-// The page surface: a gentle bulge, dipping into the gutter; |x| from the spine.
-float PageTop(float ax) {
-    return 0.47f + 0.02f * std::sin(3.14159265f * std::min(ax / kPageX, 1.0f)) - 0.13f * std::exp(-ax / 0.3f);
-}
 
 // An axis-aligned box's five visible faces (no underside), all in one material.
 void CoverBoard(MeshBuilder& m) {
@@ -125,32 +117,27 @@ void CoverBoard(MeshBuilder& m) {
            vtx(x1, y0, z0, right, 0, 1), right, kCover);
 }
 
-// One stack of pages; side -1 is the left page, +1 the right.
+// One stack of pages; side -1 is the left page, +1 the right. Both meet on
+// the spine at x 0, at one height, so the spine shows no step.
 void PageBlock(MeshBuilder& m, float side) {
-    auto xAt = [side](int i) { return side * (kGap + (kPageX - kGap) * static_cast<float>(i) / kColumns); };
-    auto normalAt = [&](int i) {
-        const float e = 0.01f, ax = std::fabs(xAt(i));
-        const float slope = (PageTop(ax + e) - PageTop(std::max(ax - e, 0.0f))) / (2.0f * e);
-        return Normalised({-side * slope, 1.0f, 0.0f});
-    };
+    auto xAt = [side](int i) { return side * kPageX * static_cast<float>(i) / kColumns; };
+    const V3 up{0, 1, 0};
     for (int i = 0; i < kColumns; ++i) {
         const float xa = xAt(i), xb = xAt(i + 1);
-        const float ya = PageTop(std::fabs(xa)), yb = PageTop(std::fabs(xb));
         // u 0 at the spine, v 0 at the far side, as on the turning page.
         const float ua = static_cast<float>(i) / kColumns, ub = static_cast<float>(i + 1) / kColumns;
-        const V3 na = normalAt(i), nb = normalAt(i + 1);
-        m.Quad({{xa, ya, kPageZ}, na, ua, 0}, {{xb, yb, kPageZ}, nb, ub, 0}, {{xb, yb, -kPageZ}, nb, ub, 1},
-               {{xa, ya, -kPageZ}, na, ua, 1}, {0, 1, 0}, kPages);
-        // The page edges at the near and far side, following the surface.
+        m.Quad({{xa, kPageTop, kPageZ}, up, ua, 0}, {{xb, kPageTop, kPageZ}, up, ub, 0},
+               {{xb, kPageTop, -kPageZ}, up, ub, 1}, {{xa, kPageTop, -kPageZ}, up, ua, 1}, up, kPages);
+        // The page edges at the near and far side.
         for (float z : {-kPageZ, kPageZ}) {
             const V3 n{0, 0, z < 0 ? -1.0f : 1.0f};
-            m.Quad({{xa, ya, z}, n, ua, 0.5f}, {{xb, yb, z}, n, ub, 0.5f}, {{xb, kCoverTop, z}, n, ub, 1.0f},
+            m.Quad({{xa, kPageTop, z}, n, ua, 0.5f}, {{xb, kPageTop, z}, n, ub, 0.5f}, {{xb, kCoverTop, z}, n, ub, 1.0f},
                    {{xa, kCoverTop, z}, n, ua, 1.0f}, n, kEdges);
         }
     }
-    const float xo = side * kPageX, yo = PageTop(kPageX);
+    const float xo = side * kPageX;
     const V3 n{side, 0, 0};
-    m.Quad({{xo, yo, kPageZ}, n, 0, 0.5f}, {{xo, yo, -kPageZ}, n, 1, 0.5f}, {{xo, kCoverTop, -kPageZ}, n, 1, 1.0f},
+    m.Quad({{xo, kPageTop, kPageZ}, n, 0, 0.5f}, {{xo, kPageTop, -kPageZ}, n, 1, 0.5f}, {{xo, kCoverTop, -kPageZ}, n, 1, 1.0f},
            {{xo, kCoverTop, kPageZ}, n, 0, 1.0f}, n, kEdges);
 }
 

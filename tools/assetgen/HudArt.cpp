@@ -9,8 +9,10 @@ namespace assetgen {
 
 namespace {
 
-// The field's viewport, which the frame must leave clear.
-constexpr int kFieldLeft = 30, kFieldRight = 560, kScreenW = 800, kScreenH = 600;
+// The field's viewport starts at x 30 and would end at x 560; the panel takes
+// its right part, so that the numbers, the clock and the gauge stand on wood.
+// Where the field shows the picture is fully transparent.
+constexpr int kFieldLeft = 30, kPanelLeft = 512, kScreenW = 800, kScreenH = 600;
 
 // Difficulty colours: easy green, normal blue, hard red, luna violet.
 constexpr Rgba kLevelColours[4] = {{70, 150, 84, 255}, {58, 102, 186, 255}, {184, 52, 40, 255}, {118, 70, 170, 255}};
@@ -18,34 +20,44 @@ const char* const kLevelNames[4] = {"EASY", "NORMAL", "HARD", "LUNA"};
 
 Rgba PanelAt(int x, int y) { return Shade(WoodAt(x * 1.2f + 300.0f, y * 1.2f, 1.0f), 0.42f); }
 
+// A recessed slot with a gilt rim over the box's pixels [x0, x1) x [y0, y1).
+void PaintSlot(Canvas& c, float x0, float y0, float x1, float y1) {
+    const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f, hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
+    auto slot = [=](float px, float py) { return SdRoundBox(px, py, cx, cy, hw, hh, 6.0f); };
+    const Box b{static_cast<int>(x0) - 2, static_cast<int>(y0) - 2, static_cast<int>(x1) + 2, static_cast<int>(y1) + 2};
+    PaintShape(c, b, slot, {10, 8, 10, 255}, 0.6f);
+    PaintShape(c, b, [&](float px, float py) { return std::fabs(slot(px, py)) - 0.7f; }, Palette::kGoldDark);
+}
+
 }  // namespace
 
+// The boxes follow the displays' own geometry: a number's glyphs of the bold
+// 36-pixel font (22 wide) stand from y + 18 to y + 54 and end 11 pixels
+// right of x 700; seven of them reach back to x 557, the clock's eight to
+// x 535. The gauge's frame is 224 x 20 at (525, 520).
 bool MakeHudFrame(std::string* out) {
     Canvas c(1024, 1024);
     for (int y = 0; y < kScreenH; ++y)
         for (int x = 0; x < kScreenW; ++x)
-            if (x < kFieldLeft || x >= kFieldRight) c.Set(x, y, PanelAt(x, y));
-    // A gilt edge where the frame meets the field, and a soft shadow onto it.
+            if (x < kFieldLeft || x >= kPanelLeft) c.Set(x, y, PanelAt(x, y));
+    // A gilt edge where the panel meets the field, on the panel's side.
     for (int y = 0; y < kScreenH; ++y) {
-        for (int x : {kFieldLeft - 2, kFieldRight}) c.Set(x, y, Palette::kGoldDark);
-        for (int x : {kFieldLeft - 1, kFieldRight + 1}) c.Set(x, y, Palette::kGold);
+        for (int x : {kFieldLeft - 2, kPanelLeft + 1}) c.Set(x, y, Palette::kGoldDark);
+        for (int x : {kFieldLeft - 1, kPanelLeft}) c.Set(x, y, Palette::kGold);
     }
-    // Number rows: a label above each, a recessed slot where the digits stand.
-    // The numbers end at x 700 plus half a glyph; seven 20-pixel glyphs of
-    // the display font reach back to x 570.
     const struct {
         int y;
+        float left;
         const char* label;
-    } rows[] = {{70, "HI-SCORE"}, {150, "SCORE"}, {230, "LEVEL"}, {315, "MAX CHAIN"}, {400, "TIME"}};
-    const TextStyle labelStyle{Font::SerifBold, 15.0f, 2.0f};
+    } rows[] = {{70, 547.0f, "HI-SCORE"}, {150, 547.0f, "SCORE"}, {230, 547.0f, "LEVEL"},
+                {315, 547.0f, "MAX CHAIN"}, {400, 525.0f, "TIME"}};
+    const TextStyle labelStyle{Font::SerifBold, 14.0f, 2.0f};
     for (const auto& r : rows) {
-        auto slot = [&](float px, float py) { return SdRoundBox(px, py, 641.0f, r.y + 39.0f, 77.0f, 24.0f, 6.0f); };
-        PaintShape(c, {kFieldRight + 2, 0, kScreenW, kScreenH}, slot, {10, 8, 10, 255}, 0.55f);
-        PaintShape(c, {kFieldRight + 2, 0, kScreenW, kScreenH},
-                   [&](float px, float py) { return std::fabs(slot(px, py)) - 0.7f; }, Palette::kGoldDark);
-        if (!LightText(c, labelStyle, r.label, 572.0f, r.y + 8.0f, Palette::kGoldLight)) return false;
+        PaintSlot(c, r.left, r.y + 14.0f, 722.0f, r.y + 58.0f);
+        if (!LightText(c, labelStyle, r.label, r.left + 4.0f, r.y + 9.0f, Palette::kGoldLight)) return false;
     }
-    if (!LightText(c, labelStyle, "DANGER", 572.0f, 512.0f, Palette::kGoldLight)) return false;
+    PaintSlot(c, 519.0f, 514.0f, 755.0f, 546.0f);
+    if (!LightText(c, labelStyle, "DANGER", 523.0f, 508.0f, Palette::kGoldLight)) return false;
     return c.EncodePng(out);
 }
 

@@ -53,11 +53,12 @@ bool MakeOptionRows(std::string* out) {
 }
 
 bool MakeOptionQuestion(std::string* out) {
-    Canvas c(256, 64);
-    const TextStyle q = Fit({Font::SerifBold, 22.0f, 1.0f}, "CLEAR RECORDS?", 248.0f);
-    if (!DrawText(c, q, "CLEAR RECORDS?", 4.0f, 22.0f, Palette::kInkHighlight)) return false;
-    const TextStyle note{Font::Serif, 12.0f, 1.0f};
-    if (!DrawText(c, note, "EVERY SCORE WILL BE LOST", 5.0f, 40.0f, Palette::kInk)) return false;
+    // Drawn at (500, 260) on the right page: 128 wide, so that it ends well
+    // inside the page's frame; two lines above the answers at y 310.
+    Canvas c(128, 64);
+    const TextStyle q = Fit({Font::SerifBold, 20.0f, 1.0f}, "RECORDS?", 122.0f);
+    if (!DrawText(c, q, "CLEAR", 3.0f, 20.0f, Palette::kInkHighlight)) return false;
+    if (!DrawText(c, q, "RECORDS?", 3.0f, 42.0f, Palette::kInkHighlight)) return false;
     return c.EncodePng(out);
 }
 

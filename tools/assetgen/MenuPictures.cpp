@@ -1,5 +1,7 @@
 // The right-hand page pictures of the level and die-kind selects: 256 x 256
-// cells, a small plate over a caption in ink.
+// cells, a small plate over a caption in ink and, below it, a few words on
+// how to play: the rules under the levels, the controls under the kinds, so
+// that a new player reads them on the way into the first game.
 #include "Captions.h"
 #include "Illustration.h"
 #include "Manifest.h"
@@ -10,8 +12,8 @@ namespace assetgen {
 namespace {
 
 void PlateFrame(Canvas& c, Box cell, const SkyStyle& sky, int towers) {
-    const float cx = cell.x0 + 128.0f, cy = cell.y0 + 92.0f;
-    auto plate = [&](float px, float py) { return SdRoundBox(px, py, cx, cy, 112.0f, 80.0f, 10.0f); };
+    const float cx = cell.x0 + 128.0f, cy = cell.y0 + 66.0f;
+    auto plate = [&](float px, float py) { return SdRoundBox(px, py, cx, cy, 112.0f, 60.0f, 10.0f); };
     Canvas pic(256, 256);
     PaintLandscape(pic, {0, 0, 256, 256}, sky, 130.0f);
     for (int i = 0; i < towers; ++i)
@@ -20,7 +22,7 @@ void PlateFrame(Canvas& c, Box cell, const SkyStyle& sky, int towers) {
     PaintHero(pic, 70.0f + (towers - 1) * 38.0f, 148.0f - (towers - 1) * 26.0f - 13.0f, 1.0f, 4, 0);
     PaintSoft(c, cell, [&](float px, float py) { return plate(px - 2.0f, py - 3.0f); }, Palette::kShadow, 4.0f, 0.35f);
     PaintShapeWith(c, cell, plate, [&](int x, int y) {
-        const Rgba p = pic.Get(x - cell.x0, y - cell.y0 + 4);
+        const Rgba p = pic.Get(x - cell.x0, y - cell.y0 + 50);
         return Rgba{p.r, p.g, p.b, 255};
     });
     PaintShape(c, cell, [&](float px, float py) { return std::fabs(plate(px, py)) - 1.2f; }, Palette::kGoldDark);
@@ -28,9 +30,22 @@ void PlateFrame(Canvas& c, Box cell, const SkyStyle& sky, int towers) {
 
 bool Caption(Canvas& c, Box cell, const char* title, const char* line) {
     const float cx = cell.x0 + 128.0f;
-    if (!DrawText(c, Fit({Font::SerifBold, 22.0f, 2.0f}, title, 240.0f), title, cx, cell.y0 + 206.0f, Palette::kInk, 0.5f))
+    if (!DrawText(c, Fit({Font::SerifBold, 22.0f, 2.0f}, title, 240.0f), title, cx, cell.y0 + 151.0f, Palette::kInk, 0.5f))
         return false;
-    return DrawText(c, Fit({Font::Serif, 14.0f, 1.0f}, line, 240.0f), line, cx, cell.y0 + 232.0f, Palette::kInkHighlight, 0.5f);
+    return DrawText(c, Fit({Font::Serif, 14.0f, 1.0f}, line, 240.0f), line, cx, cell.y0 + 171.0f, Palette::kInkHighlight, 0.5f);
+}
+
+// Three short lines under a thin rule, in the cell's lowest 70 pixels.
+bool HowToPlay(Canvas& c, Box cell, const char* const lines[3]) {
+    const float cx = cell.x0 + 128.0f;
+    PaintShape(c, cell, [&](float px, float py) { return SdRoundBox(px, py, cx, cell.y0 + 186.0f, 90.0f, 0.6f, 0.3f); },
+               Palette::kGoldDark);
+    float size = 13.0f;
+    for (int i = 0; i < 3; ++i) size = Fit({Font::SansBold, size, 0.3f}, lines[i], 244.0f).size;
+    for (int i = 0; i < 3; ++i)
+        if (!DrawText(c, {Font::SansBold, size, 0.3f}, lines[i], cx, cell.y0 + 206.0f + i * 19.0f, Palette::kInk, 0.5f))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -49,7 +64,9 @@ bool MakeLevelPictures(std::string* out) {
     for (int i = 0; i < 4; ++i) {
         const Box cell{(i % 2) * 256, (i / 2) * 256, (i % 2) * 256 + 256, (i / 2) * 256 + 256};
         PlateFrame(c, cell, skies[i], i + 1);
-        if (!Caption(c, cell, titles[i], lines[i])) return false;
+        static const char* const kRules[3] = {"TOUCHING DICE OF ONE NUMBER VANISH", "ONCE AT LEAST THAT MANY MEET",
+                                              "A 1 ROLLED ONTO A 1 CRUSHES IT"};
+        if (!Caption(c, cell, titles[i], lines[i]) || !HowToPlay(c, cell, kRules)) return false;
     }
     return c.EncodePng(out);
 }
@@ -63,9 +80,11 @@ bool MakeTypePictures(std::string* out) {
     Canvas c(512, 512);
     for (int i = 0; i < 3; ++i) {
         const Box cell{(i % 2) * 256, (i / 2) * 256, (i % 2) * 256 + 256, (i / 2) * 256 + 256};
-        PaintDie(c, cell.x0 + 88.0f, cell.y0 + 116.0f, 52.0f, shown[i][0], shown[i][1], shown[i][2]);
-        PaintDie(c, cell.x0 + 172.0f, cell.y0 + 126.0f, 44.0f, second[i][0], second[i][1], second[i][2]);
-        if (!Caption(c, cell, titles[i], lines[i])) return false;
+        PaintDie(c, cell.x0 + 94.0f, cell.y0 + 40.0f, 44.0f, shown[i][0], shown[i][1], shown[i][2]);
+        PaintDie(c, cell.x0 + 166.0f, cell.y0 + 50.0f, 38.0f, second[i][0], second[i][1], second[i][2]);
+        static const char* const kControls[3] = {"ARROWS WALK AND ROLL THE HELD DIE", "Z GRABS AND LETS GO, X PAUSES, ESC QUITS",
+                                                 "RIGHT-DRAG TILTS, WITH SHIFT TURNS"};
+        if (!Caption(c, cell, titles[i], lines[i]) || !HowToPlay(c, cell, kControls)) return false;
     }
     return c.EncodePng(out);
 }

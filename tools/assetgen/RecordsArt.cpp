@@ -8,8 +8,34 @@
 namespace assetgen {
 
 namespace {
-// A mid-tone under the rows, so that black and yellow both read on it.
-constexpr Rgba kLedger{128, 100, 72, 255};
+// Light parchment under the rows: black ink reads on it, and the yellow of
+// the row being entered reads by the glyphs' dark rims.
+constexpr Rgba kLedger{232, 216, 182, 255};
+constexpr Rgba kGlyphRim{34, 24, 18, 255};
+const char* const kEntryHelp = "A NEW RECORD: UP AND DOWN CHANGE THE LETTER, Z OR RIGHT GOES ON, LEFT GOES BACK";
+
+// The mask grown by one pixel in every direction, for a rim around it.
+Mask Grow(const Mask& m) {
+    Mask out(m.width, m.height);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) {
+            float a = 0.0f;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) a = std::max(a, m.At(x + dx, y + dy));
+            out.Ref(x, y) = a;
+        }
+    return out;
+}
+
+// White text with a dark rim: tinted black it is plain black, tinted yellow
+// it keeps its dark outline on the light ledger.
+bool RimmedText(Canvas& c, const TextStyle& style, const std::string& text, float x, float y, float align) {
+    Mask m(c.Width(), c.Height());
+    if (!RenderText(&m, style, text, x - align * TextWidth(style, text), y)) return false;
+    PaintMask(c, Grow(m), kGlyphRim);
+    PaintMask(c, m, Palette::kWhite);
+    return true;
+}
 }  // namespace
 
 bool MakeResultBackground(std::string* out) {
@@ -20,9 +46,9 @@ bool MakeResultBackground(std::string* out) {
     PaintSoft(c, {0, 0, 800, 600}, [&](float px, float py) { return panel(px - 3.0f, py - 5.0f); }, Palette::kShadow, 8.0f, 0.7f);
     PaintShapeWith(c, {0, 0, 800, 600}, panel, [](int x, int y) {
         // Faint stripes behind the ten rows (36 apart from y 105) and the entry row at 480.
-        const int row = (y - 103) / 36;
-        const float stripe = y >= 103 && row < 10 && row % 2 == 1 ? 0.94f : 1.0f;
-        return Shade(Lift(kLedger, (Fbm(x / 40.0f, y / 40.0f, 3, 9) - 0.5f) * 12.0f), stripe);
+        const int row = (y - 105) / 36;
+        const float stripe = y >= 105 && row < 10 && row % 2 == 1 ? 0.92f : 1.0f;
+        return Shade(Lift(kLedger, (Fbm(x / 40.0f, y / 40.0f, 3, 9) - 0.5f) * 10.0f), stripe);
     });
     PaintShape(c, {0, 0, 800, 600}, [&](float px, float py) { return std::fabs(panel(px, py) + 4.0f) - 0.8f; },
                Palette::kGold);
@@ -36,12 +62,20 @@ bool MakeResultBackground(std::string* out) {
     } columns[] = {{25, "RANK"}, {121, "SCORE"}, {313, "CHAIN"}, {409, "LEVEL"}, {505, "TIME"}, {690, "NAME"}};
     for (const auto& col : columns)
         if (!LightText(c, {Font::SerifBold, 15.0f, 2.0f}, col.heading, col.x, 84.0f, Palette::kGoldLight)) return false;
+    // Both screens draw this picture: how to enter the initials, and how to leave.
+    const TextStyle help{Font::SansBold, 14.0f, 0.6f};
+    if (!LightText(c, Fit(help, kEntryHelp, 760.0f), kEntryHelp, 400.0f, 550.0f, Palette::kGoldLight, 0.5f) ||
+        !LightText(c, help, "Z RETURNS TO THE MENU", 400.0f, 576.0f, Palette::kGoldLight, 0.5f))
+        return false;
     return c.EncodePng(out);
 }
 
+// Every glyph stands on the baseline at y 27 of its cell, its capitals 19
+// high, so that a row's ink fills the band from y + 8 to y + 27.
 bool MakeRankingGlyphs(std::string* out) {
     // Cells 0-25 A-Z, 26-35 0-9, then . + - @ _ :, a blank and the end mark.
-    // Letters keep to the 24-pixel advance; digits, '.' and ':' to 16, for the time.
+    // Letters fill the 24-pixel advance; digits, '.' and ':' are narrow,
+    // condensed, because the time sets them only 16.8 pixels apart.
     static const char* const kExtra[] = {".", "+", "-", "@", "_", ":", "", "\u21B5"};
     Canvas c(256, 256);
     for (int cell = 0; cell < 44; ++cell) {
@@ -52,26 +86,36 @@ bool MakeRankingGlyphs(std::string* out) {
         if (glyph.empty()) continue;
         const bool narrow = (cell >= 26 && cell < 36) || cell == 36 || cell == 41;
         const float x0 = (cell % 8) * 32.0f, y0 = (cell / 8) * 32.0f;
-        const TextStyle s = Fit({Font::SansBold, 21.0f, 0.0f}, glyph, narrow ? 15.0f : 23.0f);
-        if (!DrawText(c, s, glyph, x0 + (narrow ? 8.0f : 12.0f), y0 + 24.0f, Palette::kWhite, 0.5f)) return false;
+        const TextStyle s = narrow ? TextStyle{Font::SansCondensedBold, 26.0f, 0.0f}
+                                   : Fit({Font::SansBold, 26.0f, 0.0f}, glyph, 21.0f);
+        const float centre = narrow ? 8.5f : 12.0f;
+        if (!RimmedText(c, s, glyph, x0 + centre, y0 + 27.0f, 0.5f)) return false;
     }
     return c.EncodePng(out);
 }
 
+// A ring with the difficulty's name, 63 x 21 from y 3 of the cell: drawn 5
+// below the row's top it spans the band of the row's letters. The ring is
+// white with a dark rim like the glyphs and open inside, so that it reads in
+// black and in yellow alike.
 bool MakeLevelIcons(std::string* out) {
-    // The difficulty's name over one to four diamonds, in the top 30 pixels.
     static const char* const kNames[4] = {"EASY", "NORMAL", "HARD", "LUNA"};
     Canvas c(256, 64);
     for (int i = 0; i < 4; ++i) {
         const float x0 = i * 64.0f;
-        const TextStyle s = Fit({Font::SansBold, 13.0f, 1.0f}, kNames[i], 60.0f);
-        if (!DrawText(c, s, kNames[i], x0 + 2.0f, 14.0f, Palette::kWhite)) return false;
-        for (int d = 0; d <= i; ++d) {
-            const float cx = x0 + 6.0f + d * 11.0f, cy = 23.0f;
-            PaintShape(c, {static_cast<int>(x0), 0, static_cast<int>(x0) + 64, 32},
-                       [&](float px, float py) { return (std::fabs(px - cx) + std::fabs(py - cy)) * 0.7071f - 3.2f; },
-                       Palette::kWhite);
-        }
+        const Box cell{static_cast<int>(x0), 0, static_cast<int>(x0) + 64, 64};
+        auto ring = [&](float px, float py) {
+            return std::fabs(SdRoundBox(px, py, x0 + 32.0f, 13.5f, 30.5f, 10.0f, 5.0f)) - 1.0f;
+        };
+        PaintShape(c, cell, [&](float px, float py) { return ring(px, py) - 1.0f; }, kGlyphRim);
+        PaintShape(c, cell, ring, Palette::kWhite);
+        // The name with a faint rim only: at this size a full one would fill its letters.
+        const TextStyle s = Fit({Font::SansCondensedBold, 14.0f, 0.5f}, kNames[i], 52.0f);
+        Mask m(c.Width(), c.Height());
+        if (!RenderText(&m, s, kNames[i], x0 + 32.0f - TextWidth(s, kNames[i]) * 0.5f, 13.5f + CapHeight(s) * 0.5f))
+            return false;
+        PaintMask(c, Grow(m), kGlyphRim, 0.4f);
+        PaintMask(c, m, Palette::kWhite);
     }
     return c.EncodePng(out);
 }

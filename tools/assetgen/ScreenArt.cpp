@@ -1,5 +1,5 @@
 // The full-screen pictures before the book opens: the maker's splash and the
-// title, the book's closed cover. 800 x 600 of content on 1024 x 1024 canvases.
+// title, the open book. 800 x 600 of content on 1024 x 1024 canvases.
 #include "Captions.h"
 #include "Illustration.h"
 #include "Manifest.h"
@@ -42,55 +42,75 @@ bool MakeInfo(std::string* out) {
     return c.EncodePng(out);
 }
 
+namespace {
+
+// The menu's view of the book: the eye at (0, 12, -5) looking at the origin,
+// a quarter turn of vertical view at 4:3, the book at (0, -3, 0) scaled by 2.
+// Where the ray through a screen point meets the plane at book height h,
+// in the book's own x and z.
+bool BookPointAt(float sx, float sy, float h, float* bx, float* bz) {
+    const float ex = 0.0f, ey = 12.0f, ez = -5.0f;
+    const float len = std::sqrt(ey * ey + ez * ez);
+    // The camera's axes: forward towards the origin, right along x, up.
+    const float fy = -ey / len, fz = -ez / len;
+    const float uy = fz, uz = -fy;
+    const float t = 1.0f / std::tan(kPi / 8.0f);
+    const float nx = (sx - 400.0f) / 400.0f * (4.0f / 3.0f) / t, ny = (300.0f - sy) / 300.0f / t;
+    const float dx = nx, dy = fy + ny * uy, dz = fz + ny * uz;
+    const float planeY = 2.0f * (h - 3.0f);
+    if (std::fabs(dy) < 1e-6f) return false;
+    const float k = (planeY - ey) / dy;
+    if (k <= 0.0f) return false;
+    *bx = (ex + k * dx) * 0.5f;
+    *bz = (ez + k * dz) * 0.5f;
+    return true;
+}
+
+// The book's colour under a screen point, or alpha 0 where the table shows.
+Rgba OpenBookAt(float sx, float sy) {
+    float x = 0.0f, z = 0.0f;
+    if (BookPointAt(sx, sy, 0.5f, &x, &z) && std::fabs(x) <= 4.5f && std::fabs(z) <= 2.5f) {
+        const float u = std::fabs(x) / 4.5f, v = (2.5f - z) / 5.0f;
+        const float k = 1.0f - 0.16f * (1.0f - Smooth(0.0f, 0.16f, u)) - 0.04f * Smooth(0.9f, 1.0f, u);
+        return Shade(PaperAt(static_cast<int>(u * 512.0f), static_cast<int>(v * 512.0f), Palette::kPaperFront), k);
+    }
+    if (BookPointAt(sx, sy, 0.1f, &x, &z) && std::fabs(x) <= 4.75f && std::fabs(z) <= 2.75f)
+        return Shade(LeatherAt(x * 27.0f + 128.0f, z * 23.0f + 64.0f), 0.95f);
+    return {0, 0, 0, 0};
+}
+
+}  // namespace
+
+// The open book on the table as the main menu first shows it, with the title
+// across its pages, so that the cut to the menu and its first page turn read
+// as one motion.
 bool MakeTitle(std::string* out) {
     Canvas c(kCanvas, kCanvas);
-    PaintTableTop(c, 0.8f);
-    // The closed book: leather boards, a darker spine on the left, gilt rules.
-    constexpr float kLeft = 120.0f, kRight = 690.0f, kTop = 36.0f, kBottom = 566.0f;
-    const float cx = (kLeft + kRight) * 0.5f, cy = (kTop + kBottom) * 0.5f;
-    auto cover = [&](float px, float py) {
-        return SdRoundBox(px, py, cx, cy, (kRight - kLeft) * 0.5f, (kBottom - kTop) * 0.5f, 14.0f);
-    };
-    PaintSoft(c, {0, 0, kW, kH}, [&](float px, float py) { return cover(px - 10.0f, py - 14.0f); }, Palette::kShadow, 22.0f,
-              0.75f);
-    // Page block peeking out on the right edge.
-    PaintShapeWith(c, {0, 0, kW, kH},
-                   [&](float px, float py) { return SdRoundBox(px, py, cx + 6.0f, cy, (kRight - kLeft) * 0.5f, (kBottom - kTop) * 0.5f - 8.0f, 10.0f); },
-                   [](int, int y) { return Shade(Palette::kPaperBack, 0.86f + 0.08f * std::sin(y * 1.7f)); });
-    PaintShapeWith(c, {0, 0, kW, kH}, cover, [&](int x, int y) {
-        Rgba l = LeatherAt(x, y);
-        // Light from the upper left over the boards; the spine darker and rounded.
-        const float shade = 1.08f - 0.25f * ((x - kLeft) / (kRight - kLeft) * 0.4f + (y - kTop) / (kBottom - kTop) * 0.6f);
-        const float spine = x < kLeft + 62.0f ? 0.78f + 0.22f * std::sin((x - kLeft) / 62.0f * kPi) : 1.0f;
-        return Shade(l, shade * spine);
-    });
-    // Raised bands across the spine.
-    for (float by : {110.0f, 230.0f, 370.0f, 490.0f})
-        PaintShape(c, {0, 0, kW, kH},
-                   [&](float px, float py) { return SdRoundBox(px, py, kLeft + 31.0f, by, 30.0f, 5.0f, 3.0f); },
-                   Palette::kGoldDark, 0.9f);
-    // Gilt double border with corner diamonds.
-    for (float inset : {92.0f, 100.0f})
-        PaintShape(c, {0, 0, kW, kH}, [&](float px, float py) {
-            return std::fabs(SdRoundBox(px, py, cx + 31.0f, cy, (kRight - kLeft) * 0.5f - inset + 50.0f,
-                                        (kBottom - kTop) * 0.5f - inset + 60.0f, 6.0f)) -
-                   (inset < 96.0f ? 1.6f : 0.8f);
-        }, Palette::kGold);
-    const float bx = cx + 31.0f, bw = (kRight - kLeft) * 0.5f - 42.0f, bh = (kBottom - kTop) * 0.5f - 32.0f;
-    for (int i = 0; i < 4; ++i) {
-        const float dx = bx + (i % 2 ? bw : -bw), dy = cy + (i / 2 ? bh : -bh);
-        PaintShape(c, {0, 0, kW, kH}, [&](float px, float py) { return SdStar(px, py, dx, dy, 13.0f, 0.35f, 4, 0.0f); },
-                   Palette::kGold);
-    }
-    if (!GiltText(c, Fit({Font::SerifBold, 84.0f, 6.0f}, "VELKARIS", 430.0f), "VELKARIS", bx, 200.0f, 0.5f)) return false;
-    PaintShape(c, {0, 0, kW, kH}, [&](float px, float py) { return SdRoundBox(px, py, bx, 226.0f, 150.0f, 1.2f, 1.0f); },
+    PaintTableTop(c, 0.9f);
+    // The book's shadow on the table, then the book, four samples a pixel.
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            int r = 0, g = 0, b = 0, n = 0;
+            for (int s = 0; s < 4; ++s) {
+                const Rgba p = OpenBookAt(x + 0.25f + 0.5f * (s % 2), y + 0.25f + 0.5f * (s / 2));
+                if (p.a == 0) continue;
+                r += p.r, g += p.g, b += p.b, ++n;
+            }
+            if (n > 0)
+                c.Blend(x, y, {static_cast<uint8_t>(r / n), static_cast<uint8_t>(g / n), static_cast<uint8_t>(b / n), 255},
+                        n / 4.0f);
+        }
+    // The spine's red ribbon down the gutter.
+    PaintShape(c, {0, 0, kW, kH}, [](float px, float py) { return std::fabs(px - 400.0f) - 1.5f + (py < 196.0f ? 99.0f : 0.0f); },
+               Palette::kLeather);
+    if (!GiltText(c, Fit({Font::SerifBold, 92.0f, 8.0f}, "VELKARIS", 560.0f), "VELKARIS", 400.0f, 330.0f, 0.5f)) return false;
+    PaintShape(c, {0, 0, kW, kH}, [](float px, float py) { return SdRoundBox(px, py, 400.0f, 358.0f, 170.0f, 1.2f, 1.0f); },
                Palette::kGold);
-    if (!GiltText(c, {Font::SerifBold, 20.0f, 5.0f}, "A PUZZLE OF DICE", bx, 260.0f, 0.5f)) return false;
-    // The emblem: three dice in a little tower.
-    PaintDie(c, bx + 38.0f, 378.0f, 44.0f, 4, 5, 6);
-    PaintDie(c, bx, 400.0f, 44.0f, 1, 2, 3);
-    PaintDie(c, bx, 356.0f, 44.0f, 6, 4, 5);
-    if (!GiltText(c, {Font::SansBold, 17.0f, 4.0f}, "PRESS Z", bx, 500.0f, 0.5f)) return false;
+    if (!DrawText(c, {Font::SerifBold, 22.0f, 5.0f}, "A PUZZLE OF DICE", 400.0f, 392.0f, Palette::kInkHighlight, 0.5f))
+        return false;
+    PaintDie(c, 290.0f, 462.0f, 30.0f, 1, 2, 3);
+    PaintDie(c, 510.0f, 462.0f, 30.0f, 6, 4, 5);
+    if (!DrawText(c, {Font::SansBold, 17.0f, 4.0f}, "PRESS Z", 400.0f, 500.0f, Palette::kInk, 0.5f)) return false;
     return c.EncodePng(out);
 }
 

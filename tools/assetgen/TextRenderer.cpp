@@ -16,6 +16,7 @@ const char* FontPath(Font f) {
         case Font::Serif: return "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
         case Font::SerifBold: return "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
         case Font::SansBold: return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+        case Font::SansCondensedBold: return "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
         case Font::MonoBold: return "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
     }
     return "";

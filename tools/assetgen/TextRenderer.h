@@ -7,7 +7,7 @@
 
 namespace assetgen {
 
-enum class Font { Serif, SerifBold, SansBold, MonoBold };
+enum class Font { Serif, SerifBold, SansBold, SansCondensedBold, MonoBold };
 
 struct TextStyle {
     Font font = Font::SerifBold;

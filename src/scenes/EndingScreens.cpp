@@ -3,7 +3,7 @@
 #include "graphics/TextureBank.h"
 #include "input/InputState.h"
 #include "scenes/Book.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 // The endings after a goal game: one per difficulty, each a run of pages (a
 // picture over a line of text) advanced by the decide button. A goal game

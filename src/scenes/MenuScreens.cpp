@@ -15,7 +15,7 @@
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
 #include "scenes/VolumeMeter.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "resources/SafeDelete.h"
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 // The game screen: the puzzle on the field, its side panel, its music and the
 // camera the mouse turns.

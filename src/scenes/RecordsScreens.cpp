@@ -14,7 +14,7 @@
 #include "scenes/Book.h"
 #include "scenes/RankingBoard.h"
 #include "scenes/RankingNameEntry.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 // The records table, shown from the main menu, and the result screen after
 // every game, which enters the game just played and takes its initials.

@@ -22,7 +22,7 @@
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
 #include "scenes/RankingBoard.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "puzzle/GameStage.h"
 #include "puzzle/PlayerActor.h"
 #include "shell/App.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 namespace {
 

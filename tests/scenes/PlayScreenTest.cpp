@@ -31,7 +31,7 @@
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
 #include "scenes/PlayScreen.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/GraphicsDevice.h"
 #include "platform/Window.h"
 #include "shell/App.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 extern char** environ;
 

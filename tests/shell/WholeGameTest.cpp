@@ -14,7 +14,7 @@
 #include "puzzle/GameStage.h"
 #include "puzzle/TimeDisplay.h"
 #include "shell/App.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/InputTypes.h"
 #include "puzzle/GameTypes.h"
-#include "shell/SceneId.h"
+#include "scenes/SceneId.h"
 
 class Book;
 class Die;
@@ -125,6 +126,10 @@ public:
     void* instance = nullptr;
     GamePhase phase = GamePhase::Boot;
     const char* startupFailure = nullptr;  // what made Init fail, for the start-up message
+    // The input's enumeration callbacks, set by the program before Init: they
+    // carry no object and reach this game through the program's global.
+    plat::EnumDevicesCallback joystickFoundCallback = nullptr;
+    plat::EnumObjectsCallback axisFoundCallback = nullptr;
 
 private:
     bool LoadCursorSound();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ReplayDriver.h"
+#include "game/GameRun.h"
 
 namespace {
 
@@ -18,6 +18,8 @@ struct ReplayCase {
     Difficulty difficulty;
     DieKind kind;
 };
+
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
 
 const ReplayCase Replays[] = {
     {"easy", Easy, Faces1To4},

@@ -34,6 +34,9 @@ class GameRun : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The records file the run starts with: by default a best score that
+    // opens every difficulty; empty for none.
+    virtual std::string StartingRecords() const;
 
     void Tick();
     bool TickUntil(const std::function<bool()>& done, int limit);

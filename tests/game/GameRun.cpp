@@ -1,4 +1,4 @@
-#include "game/ReplayDriver.h"
+#include "game/GameRun.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -148,17 +148,19 @@ std::string FirstDifference(const std::vector<std::string>& golden, const std::v
 }
 
 void GameRun::SetUp() {
-    // The records file lies below the current folder; this run has its own,
-    // with a best score that opens every difficulty.
-    home = std::filesystem::temp_directory_path() / ("velkaris-replay-" + std::to_string(getpid()));
+    // The records file lies below the current folder; this run has its own.
+    home = std::filesystem::temp_directory_path() / ("velkaris-game-run-" + std::to_string(getpid()));
     std::filesystem::create_directories(home / "data");
-    std::ofstream(home / "data" / "res.csv", std::ios::binary) << "\"1\",\"22222\",\"1\",\"2\",\"00:10:00\",\"AAA\"\r\n";
+    if (const std::string records = StartingRecords(); !records.empty())
+        std::ofstream(home / "data" / "res.csv", std::ios::binary) << records;
     previous = std::filesystem::current_path();
     std::filesystem::current_path(home);
     ASSERT_TRUE(InitApp(nullptr)) << SDL_GetError();
     appMainWindow = appWindow->hWnd;
     ASSERT_TRUE(appGame->input) << "the keyboard could not be set up";
 }
+
+std::string GameRun::StartingRecords() const { return "\"1\",\"22222\",\"1\",\"2\",\"00:10:00\",\"AAA\"\r\n"; }
 
 void GameRun::TearDown() {
     HoldOnly("");

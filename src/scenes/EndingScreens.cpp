@@ -3,8 +3,8 @@
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
 #include "scenes/Book.h"
+#include "scenes/Game.h"
 #include "scenes/ScreenPad.h"
-#include "shell/Game.h"
 
 // The endings after a goal game: one per difficulty, each a run of pages (a
 // picture over a line of text) advanced by the decide button. A goal game

@@ -16,7 +16,7 @@
 #include "scenes/Book.h"
 #include "scenes/ScreenPad.h"
 #include "scenes/VolumeMeter.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "resources/SafeDelete.h"
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
+#include "scenes/Game.h"
 #include "scenes/ScreenPad.h"
-#include "shell/Game.h"
 
 // The game screen: the puzzle on the field, its side panel, its music and the
 // camera the mouse turns.

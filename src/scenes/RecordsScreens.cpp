@@ -15,8 +15,8 @@
 #include "scenes/Book.h"
 #include "scenes/RankingBoard.h"
 #include "scenes/RankingNameEntry.h"
+#include "scenes/Game.h"
 #include "scenes/ScreenPad.h"
-#include "shell/Game.h"
 
 // The records table, shown from the main menu, and the result screen after
 // every game, which enters the game just played and takes its initials.

@@ -16,7 +16,7 @@
 #include "resources/LockableList.h"
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 // What every screen shares: its banks, its pad and the start of a page turn.
 

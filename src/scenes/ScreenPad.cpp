@@ -1,6 +1,6 @@
 #include "scenes/ScreenPad.h"
 
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
 #include "scenes/RankingBoard.h"
+#include "scenes/Game.h"
 #include "scenes/ScreenPad.h"
-#include "shell/Game.h"
 
 namespace {
 

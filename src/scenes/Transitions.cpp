@@ -5,7 +5,7 @@
 #include "platform/GraphicsDevice.h"
 #include "platform/MatrixMath.h"
 #include "scenes/Book.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 bool Game::RunPageTurn() { return Transitions::RunPageTurn(*this); }
 void Game::DrawPageTurn() { Transitions::DrawPageTurn(*this); }

@@ -5,7 +5,7 @@
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "scenes/Book.h"
-#include "shell/SceneId.h"
+#include "scenes/SceneId.h"
 
 // The four transitions (page turn, book move, zoom-in, fade), written over
 // any game type with the Game's fields and dispatchers, so that the timeline

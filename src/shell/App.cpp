@@ -9,7 +9,7 @@
 #include "platform/Process.h"
 #include "platform/Window.h"
 #include "resources/SafeDelete.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 GameWindow* appWindow = nullptr;
 Game* appGame = nullptr;
@@ -44,6 +44,8 @@ bool InitApp(void* instance) {
     appWindow->onMouseMove = OnWindowMouseMove;
 
     appGame = new Game();
+    appGame->joystickFoundCallback = EnumJoysticksCallback;
+    appGame->axisFoundCallback = EnumAxesCallback;
     if (!appGame->Init(appWindow->hWnd, instance))
         return StartupFailed(appGame->startupFailure ? appGame->startupFailure : "the game could not be set up");
     appGame->renderer->draw3D = OnDraw3D;

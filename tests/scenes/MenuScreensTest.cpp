@@ -26,7 +26,7 @@
 #include "scenes/Book.h"
 #include "scenes/TurningPage.h"
 #include "scenes/VolumeMeter.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "resources/SafeDelete.h"
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
+#include "scenes/Game.h"
 #include "scenes/ScreenPad.h"
-#include "shell/Game.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "input/InputState.h"
 #include "resources/ArchivePassword.h"
 #include "resources/ZipArchive.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 namespace {
 

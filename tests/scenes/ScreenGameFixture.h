@@ -10,7 +10,7 @@
 #include "resources/ArchivePassword.h"
 #include "resources/FileBuffer.h"
 #include "resources/ZipArchive.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 // The built pack as the game's archive; names in `hidden` read as missing.
 class HidingArchive : public ZipArchive {

@@ -28,7 +28,7 @@
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
 #include "scenes/TurningPage.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 namespace {
 

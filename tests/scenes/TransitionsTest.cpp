@@ -18,8 +18,8 @@
 #include "platform/GraphicsDevice.h"
 #include "scenes/Book.h"
 #include "scenes/Transitions.h"
-#include "shell/Game.h"
-#include "shell/SceneMachine.h"
+#include "scenes/Game.h"
+#include "scenes/SceneMachine.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/GraphicsDevice.h"
 #include "platform/Window.h"
 #include "shell/App.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 #include "GameProcess.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "GameProcess.h"
 #include "shell/App.h"
-#include "shell/Game.h"
-#include "shell/SceneId.h"
+#include "scenes/Game.h"
+#include "scenes/SceneId.h"
 
 namespace fs = std::filesystem;
 

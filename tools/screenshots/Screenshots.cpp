@@ -21,7 +21,7 @@
 #include "puzzle/Die.h"
 #include "puzzle/GameStage.h"
 #include "shell/App.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "resources/IniFile.h"
+#include "unused/IniFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "shell/SceneId.h"
+#include "scenes/SceneId.h"
 
 const char* SceneName(int32_t id) {
     static const char* const names[] = {

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "TestFiles.h"
+#include "resources/TestFiles.h"
 #include "platform/Process.h"
 #include "platform/ProfileFile.h"
-#include "resources/IniFile.h"
+#include "unused/IniFile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/SceneMachine.h"
+#include "scenes/SceneMachine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "shell/GdiBitmap.h"
+#include "unused/GdiBitmap.h"
 
 #include <string>
 
-#include "shell/GdiBackBuffer.h"
+#include "unused/GdiBackBuffer.h"
 
 GdiBitmap::GdiBitmap(const GdiBackBuffer* target, const char* resourceName, plat::ColourRef key) {
     if (!target || !resourceName) return;

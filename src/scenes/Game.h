@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/InputTypes.h"
 #include "puzzle/GameTypes.h"
-#include "shell/SceneId.h"
+#include "scenes/SceneId.h"
 
 class Book;
 class Die;
@@ -134,6 +135,10 @@ public:
     void* instance = nullptr;
     GamePhase phase = GamePhase::Boot;
     const char* startupFailure = nullptr;  // what made Init fail, for the start-up message
+    // The input's enumeration callbacks, set by the program before Init: they
+    // carry no object and reach this game through the program's global.
+    plat::EnumDevicesCallback joystickFoundCallback = nullptr;
+    plat::EnumObjectsCallback axisFoundCallback = nullptr;
 
 private:
     bool LoadCursorSound();

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/SceneId.h"
+#include "scenes/SceneId.h"
 
 // The scene state machine and the two drawing dispatchers, written over any
 // game type that has the screen steps, so the routing can be checked against

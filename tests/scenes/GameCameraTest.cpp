@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/GdiBackBuffer.h"
-#include "shell/GdiBitmap.h"
+#include "unused/GdiBackBuffer.h"
+#include "unused/GdiBitmap.h"
 
 namespace {
 

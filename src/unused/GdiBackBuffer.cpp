@@ -1,6 +1,6 @@
-#include "shell/GdiBackBuffer.h"
+#include "unused/GdiBackBuffer.h"
 
-#include "shell/GdiBitmap.h"
+#include "unused/GdiBitmap.h"
 
 GdiBackBuffer::GdiBackBuffer(std::string instanceFolder, plat::WindowHandle window, int w, int h)
     : instance(std::move(instanceFolder)) {

@@ -1,4 +1,4 @@
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
@@ -23,8 +23,7 @@
 #include "scenes/Book.h"
 #include "scenes/RankingBoard.h"
 #include "scenes/VolumeMeter.h"
-#include "shell/App.h"
-#include "shell/SceneMachine.h"
+#include "scenes/SceneMachine.h"
 
 void Game::SetScene(SceneId id) { scene = id; }
 
@@ -49,7 +48,7 @@ bool Game::Init(plat::NativeWindow* win, void* inst) {
     soundBank = new SoundBank(soundPlayer->Device());
     // A failed input set-up goes on without input.
     input = new MappedInput();
-    input->SetEnumCallbacks(EnumJoysticksCallback, EnumAxesCallback);
+    input->SetEnumCallbacks(joystickFoundCallback, axisFoundCallback);
     if (!input->Init(instance, window, true, true)) SafeDelete(input);
     archive = new ZipArchive(ArchivePassword().c_str());
     // Not tested: a missing archive shows when the first image cannot be read.

@@ -101,7 +101,8 @@ public:
                 default: {
                     const double ms = Tick();
                     if (onTick) onTick(ms);
-                    if (guard % 3 == 0) DrawFrame();
+                    // The loop's pacing gives every frame the time to finish.
+                    if (guard % 3 == 0) Frame();
                     break;
                 }
                 case PlayRun:

@@ -335,6 +335,9 @@ int GraphicsDevice::EndScene() {
 
 int GraphicsDevice::Present(const Rect*, const Rect*) {
     if (inScene_) return GfxInvalidCall;
+    // A swap of an offscreen surface submits nothing: without the flush the
+    // software rasteriser would queue frame after frame.
+    glFlush();
     SDL_GL_SwapWindow(window_->Sdl());
     return GfxOk;
 }

@@ -638,7 +638,7 @@ void GraphicsDevice::PrepareDraw(uint32_t fvf) {
     glActiveTexture(GL_TEXTURE0);
     if (texture_) {
         glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, texture_->name_);
+        texture_->Bind();
         ApplySampler(texture_);
         if (envDirty_) ApplyTextureEnvironment();
         envDirty_ = false;

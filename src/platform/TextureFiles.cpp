@@ -88,11 +88,12 @@ int CreateTextureFromFileInMemory(GraphicsDevice* device, const void* data, size
     int r = device->CreateTexture(w, h, 1, 0, FormatA8R8G8B8, PoolManaged, &t);
     if (GfxFailed(r)) return r;
     if (w == img.width && h == img.height) {
-        std::copy(img.texels.get(), img.texels.get() + static_cast<size_t>(w) * h, t->Texels());
+        t->SetTexels(img.texels.get());
     } else {
-        Stretch(img, t->Texels(), w, h);
+        std::vector<uint32_t> stretched(static_cast<size_t>(w) * h);
+        Stretch(img, stretched.data(), w, h);
+        t->SetTexels(stretched.data());
     }
-    t->Upload();
     *out = t;
     return GfxOk;
 }
@@ -135,17 +136,20 @@ int LoadSurfaceFromSurface(Surface* dest, const Rect* destRect, Surface* src, co
     int w = d.right - d.left, h = d.bottom - d.top;
     if (filter == ImageFilterNone && (w != s.right - s.left || h != s.bottom - s.top)) return GfxInvalidCall;
     int sw = s.right - s.left, sh = s.bottom - s.top;
+    const uint32_t* source = st->Texels();
+    if (!source) return GfxOutOfMemory;
+    std::vector<uint32_t> rect(static_cast<size_t>(w) * static_cast<size_t>(h));
     // Point sampling when the sizes differ; one for one when they match.
     for (int y = 0; y < h; ++y) {
         int sy = s.top + y * sh / h;
         for (int x = 0; x < w; ++x) {
             int sx = s.left + x * sw / w;
-            uint32_t v = st->Texels()[static_cast<size_t>(sy) * st->Width() + static_cast<size_t>(sx)];
+            uint32_t v = source[static_cast<size_t>(sy) * st->Width() + static_cast<size_t>(sx)];
             if (colourKey && v == colourKey) v = 0;
-            dt->Texels()[static_cast<size_t>(d.top + y) * dt->Width() + static_cast<size_t>(d.left + x)] = v;
+            rect[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = v;
         }
     }
-    dt->Upload();
+    dt->WriteRect(d, rect.data());
     return GfxOk;
 }
 

@@ -157,6 +157,7 @@ void Texture::SetTexels(const uint32_t* texels) {
     if (copy_ && copy_.get() != texels) std::copy(texels, texels + n, copy_.get());
     parts_ = FindVisibleParts(texels, width_, height_);
     partsKnown_ = true;
+    opaque_ = std::all_of(texels, texels + n, [](uint32_t t) { return t >> 24 == 0xFF; });
 }
 
 void Texture::WriteRect(const Rect& r, const uint32_t* texels) {
@@ -183,6 +184,7 @@ void Texture::WriteRect(const Rect& r, const uint32_t* texels) {
                       copy_.get() + static_cast<size_t>(r.top + y) * width_ + r.left);
     // What shows now is unknown: drawn whole.
     partsKnown_ = false;
+    opaque_ = false;
     parts_.clear();
 }
 
@@ -204,13 +206,14 @@ int Texture::LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_
     }
     if (!copy_) {
         const size_t n = static_cast<size_t>(width_) * height_;
-        copy_.reset(new (std::nothrow) uint32_t[n]);
-        if (!copy_) return GfxOutOfMemory;
+        std::unique_ptr<uint32_t[]> copy(new (std::nothrow) uint32_t[n]);
+        if (!copy) return GfxOutOfMemory;
         // A discarding lock promises to write everything it needs.
         if (flags & LockDiscard)
-            std::fill_n(copy_.get(), n, 0u);
+            std::fill_n(copy.get(), n, 0u);
         else
-            ReadTexels(copy_.get());
+            ReadTexels(copy.get());
+        copy_ = std::move(copy);
         lockMadeCopy_ = true;
     }
     out->pitch = static_cast<int>(width_ * 4);

@@ -55,6 +55,8 @@ public:
     // Where the texels that can show lie, found at each whole upload; null
     // when unknown (drawn whole).
     const std::vector<Rect>* VisibleParts() const { return partsKnown_ ? &parts_ : nullptr; }
+    // Every texel has full alpha, as far as is known.
+    bool Opaque() const { return opaque_; }
 
 private:
     friend class GraphicsDevice;
@@ -78,6 +80,7 @@ private:
     bool stored_ = false;    // the GL texture has its storage
     bool locked_ = false;
     bool partsKnown_ = false;
+    bool opaque_ = false;
     std::vector<Rect> parts_;
     // Sampler values last given to the GL texture object (0 = none yet).
     uint32_t appliedMin_ = 0, appliedMag_ = 0, appliedMip_ = 0, appliedU_ = 0, appliedV_ = 0;

@@ -182,21 +182,28 @@ void BM_EmptyFrame(benchmark::State& state) {
 void BM_MenuFrame(benchmark::State& state) {
     LiveGame& game = LiveGame::Get();
     if (!game.Ready() || !game.DriveTo(MenuRun)) return state.SkipWithError("the main menu was not reached");
-    game.Settle();
+    // Google Benchmark calls each function more than once: the screen is set up on the first call only.
+    static bool settled = false;
+    if (!settled) game.Settle();
+    settled = true;
     FrameLoop(state, game);
 }
 
 void BM_TypeSelectFrame(benchmark::State& state) {
     LiveGame& game = LiveGame::Get();
     if (!game.Ready() || !game.DriveTo(TypeSelectRun)) return state.SkipWithError("the die-type select was not reached");
-    game.Settle();
+    static bool settled = false;
+    if (!settled) game.Settle();
+    settled = true;
     FrameLoop(state, game);
 }
 
 void BM_GameFrame(benchmark::State& state) {
     LiveGame& game = LiveGame::Get();
     if (!game.Ready() || !game.DriveTo(PlayRun)) return state.SkipWithError("no game was reached");
-    game.Play(150);
+    static bool played = false;
+    if (!played) game.Play(150);
+    played = true;
     if (game.Scene() != PlayRun) return state.SkipWithError("the game ended while it was played");
     FrameLoop(state, game);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "graphics/Renderer.h"
 #include "platform/GraphicsDevice.h"
@@ -50,12 +51,16 @@ public:
     }
     bool Ready() const { return ready_; }
 
-    // The tick's wall time in milliseconds.
+    // The tick's wall time in milliseconds. While the book moves into play
+    // the ticks come 20 ms apart, as the loop runs them: what the game does
+    // in the background meanwhile gets the time it has in play.
     double Tick() {
         SDL_PumpEvents();
+        if (Scene() == BookMove) std::this_thread::sleep_until(lastTick_ + std::chrono::milliseconds(20));
         const auto start = std::chrono::steady_clock::now();
         TickGame();
         const auto end = std::chrono::steady_clock::now();
+        lastTick_ = start;
         return std::chrono::duration<double, std::milli>(end - start).count();
     }
     void Frame() {
@@ -155,6 +160,7 @@ private:
 
     std::filesystem::path home_;
     bool ready_ = false;
+    std::chrono::steady_clock::time_point lastTick_;
 };
 
 

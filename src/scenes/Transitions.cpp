@@ -11,7 +11,11 @@ bool Game::RunPageTurn() { return Transitions::RunPageTurn(*this); }
 void Game::DrawPageTurn() { Transitions::DrawPageTurn(*this); }
 void Game::RenderPageTurn3D() { Transitions::RenderPageTurn3D(*this); }
 
-bool Game::RunBookMove() { return Transitions::RunBookMove(*this); }
+// The music decodes on a worker while the book moves, so loading the game stalls no frame.
+bool Game::RunBookMove() {
+    StartMusicDecode();
+    return Transitions::RunBookMove(*this);
+}
 void Game::DrawBookMove() {}
 
 // The table under the book, then the book on the menu camera.

@@ -20,18 +20,24 @@ constexpr uint32_t kMinTransparentRun = 8;
 }  // namespace
 
 std::vector<Rect> FindVisibleParts(const uint32_t* texels, uint32_t width, uint32_t height) {
-    const size_t w = width, h = height;
+    const size_t w = width, h = height, words = (w + 63) / 64;
     std::vector<Rect> parts;
     if (!texels || w == 0 || h == 0) return parts;
-    // A texel shows when it or a neighbour has any alpha.
-    std::vector<uint8_t> across(w * h), shows(w * h);
-    for (size_t y = 0; y < h; ++y)
+    // Per row a bit for every texel with any alpha, widened by one texel to
+    // either side; a texel shows when its row or a neighbouring one has its bit.
+    std::vector<uint64_t> rows(words * h), row(words);
+    for (size_t y = 0; y < h; ++y) {
+        const uint32_t* t = texels + y * w;
+        std::fill(row.begin(), row.end(), 0u);
         for (size_t x = 0; x < w; ++x)
-            if (texels[y * w + x] >> 24)
-                for (size_t n = x ? x - 1 : 0; n <= x + 1 && n < w; ++n) across[y * w + n] = 1;
-    for (size_t y = 0; y < h; ++y)
-        for (size_t n = y ? y - 1 : 0; n <= y + 1 && n < h; ++n)
-            for (size_t x = 0; x < w; ++x) shows[n * w + x] |= across[y * w + x];
+            if (t[x] >> 24) row[x >> 6] |= uint64_t{1} << (x & 63);
+        uint64_t* out = &rows[y * words];
+        for (size_t i = 0; i < words; ++i) {
+            const uint64_t before = i ? row[i - 1] >> 63 : 0, after = i + 1 < words ? row[i + 1] << 63 : 0;
+            out[i] = row[i] | row[i] << 1 | before | row[i] >> 1 | after;
+        }
+        if (w % 64) out[words - 1] &= (uint64_t{1} << (w % 64)) - 1;
+    }
 
     const int32_t iw = static_cast<int32_t>(w);
     Rect box{iw, static_cast<int32_t>(h), -1, -1};
@@ -45,21 +51,40 @@ std::vector<Rect> FindVisibleParts(const uint32_t* texels, uint32_t width, uint3
         if (parts.size() != before) ++bands;
     };
     for (size_t y = 0; y < h; ++y) {
-        const uint8_t* row = &shows[y * w];
         int32_t bestLeft = 0, bestRight = 0, runStart = -1;
-        for (int32_t x = 0; x < iw; ++x) {
-            if (row[x]) {
-                runStart = -1;
-                box.left = std::min(box.left, x);
-                box.right = std::max(box.right, x + 1);
+        for (size_t i = 0; i < words; ++i) {
+            uint64_t v = rows[y * words + i];
+            if (y > 0) v |= rows[(y - 1) * words + i];
+            if (y + 1 < h) v |= rows[(y + 1) * words + i];
+            const int32_t base = static_cast<int32_t>(i * 64), n = std::min<int32_t>(64, iw - base);
+            if (v) {
+                box.left = std::min(box.left, base + __builtin_ctzll(v));
+                box.right = std::max(box.right, base + 64 - __builtin_clzll(v));
                 box.top = std::min(box.top, static_cast<int32_t>(y));
                 box.bottom = static_cast<int32_t>(y) + 1;
+            }
+            if (n == 64 && v == ~uint64_t{0}) {
+                runStart = -1;
                 continue;
             }
-            if (runStart < 0) runStart = x;
-            if (x + 1 - runStart > bestRight - bestLeft) {
-                bestLeft = runStart;
-                bestRight = x + 1;
+            if (v == 0) {
+                if (runStart < 0) runStart = base;
+                if (base + n - runStart > bestRight - bestLeft) {
+                    bestLeft = runStart;
+                    bestRight = base + n;
+                }
+                continue;
+            }
+            for (int32_t b = 0; b < n; ++b) {
+                if ((v >> b) & 1) {
+                    runStart = -1;
+                    continue;
+                }
+                if (runStart < 0) runStart = base + b;
+                if (base + b + 1 - runStart > bestRight - bestLeft) {
+                    bestLeft = runStart;
+                    bestRight = base + b + 1;
+                }
             }
         }
         if (static_cast<uint32_t>(bestRight - bestLeft) < kMinTransparentRun && bestRight - bestLeft < iw)

@@ -8,7 +8,6 @@
 #include "audio/SoundDecodeJob.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
-#include "audio/WavSoundSource.h"
 #include "graphics/Model.h"
 #include "graphics/Renderer.h"
 #include "platform/GraphicsDevice.h"
@@ -84,6 +83,7 @@ bool Game::LoadPlay() {
     viewDirection[1] = 0.f;
     viewDirection[2] = -1.f;
     bgmIndex = AddMusic();
+    decodingAhead = false;
     bgmPlayId = 0;
     LockSceneBanks();
     return true;
@@ -117,16 +117,17 @@ void Game::StartMusicDecode() {
     if (musicDecode || !looseFiles) return;
     FileBuffer data;
     musicName = ReadMusic(looseFiles, &data);
-    if (musicName) musicDecode = new SoundDecodeJob(std::move(data));
+    if (musicName && soundPlayer)
+        musicDecode = new SoundDecodeJob(std::move(data), soundPlayer->Device(), SoundBuffer::EffectFlags);
 }
 
 int Game::AddMusic() {
     // A game loaded without the book's move decodes its music here and now.
     StartMusicDecode();
     if (!musicDecode || !soundBank) return -1;
-    std::unique_ptr<WavSoundSource> source = musicDecode->Take();
+    std::unique_ptr<SoundBuffer> music = musicDecode->TakeBuffer();
     SafeDelete(musicDecode);
-    const int index = source ? soundBank->InsertAt(soundBank->Count(), std::move(source), SoundBuffer::EffectFlags) : -1;
+    const int index = music ? soundBank->InsertBuffer(soundBank->Count(), std::move(music)) : -1;
     if (index < 0) std::fprintf(stderr, "Velkaris: %s cannot be played; the game goes on without music\n", musicName);
     return index;
 }

@@ -4,6 +4,8 @@
 #include "graphics/Model.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/MatrixMath.h"
+#include "puzzle/GameStage.h"
+#include "resources/ZipArchive.h"
 #include "scenes/Book.h"
 #include "shell/Game.h"
 
@@ -11,9 +13,14 @@ bool Game::RunPageTurn() { return Transitions::RunPageTurn(*this); }
 void Game::DrawPageTurn() { Transitions::DrawPageTurn(*this); }
 void Game::RenderPageTurn3D() { Transitions::RenderPageTurn3D(*this); }
 
-// The music decodes on a worker while the book moves, so loading the game stalls no frame.
+// The music and the game's largest pictures decode on workers while the
+// book moves, so that loading the game stalls no frame.
 bool Game::RunBookMove() {
-    StartMusicDecode();
+    if (!decodingAhead) {
+        StartMusicDecode();
+        GameStage::DecodeAhead(archive);
+        decodingAhead = true;
+    }
     return Transitions::RunBookMove(*this);
 }
 void Game::DrawBookMove() {}

@@ -155,6 +155,7 @@ public:
     SoundBuffer* bgmMusic = nullptr;  // the duplicate the music plays from; ours, freed by the next game
     SoundDecodeJob* musicDecode = nullptr;  // the next game's music, decoding while the book moves
     const char* musicName = nullptr;  // the music file read last
+    bool decodingAhead = false;  // the book's move has started the next game's decodes
     float viewDirection[3] = {0.f, 0.f, -1.f};
     float lookAt[3] = {0.f, 0.f, 0.f};
     int cameraYaw = 325;

@@ -185,32 +185,17 @@ void BM_EmptyFrame(benchmark::State& state) {
     r->draw3D = draw3D;
 }
 
-void BM_MenuFrame(benchmark::State& state) {
+// Frames of the screen, reached and set up on the first call only (Google
+// Benchmark calls each function more than once): a menu once its book
+// stands still, a game once it has been played for a while.
+template <SceneId Screen>
+void BM_ScreenFrame(benchmark::State& state) {
     LiveGame& game = LiveGame::Get();
-    if (!game.Ready() || !game.DriveTo(MenuRun)) return state.SkipWithError("the main menu was not reached");
-    // Google Benchmark calls each function more than once: the screen is set up on the first call only.
-    static bool settled = false;
-    if (!settled) game.Settle();
-    settled = true;
-    FrameLoop(state, game);
-}
-
-void BM_TypeSelectFrame(benchmark::State& state) {
-    LiveGame& game = LiveGame::Get();
-    if (!game.Ready() || !game.DriveTo(TypeSelectRun)) return state.SkipWithError("the die-type select was not reached");
-    static bool settled = false;
-    if (!settled) game.Settle();
-    settled = true;
-    FrameLoop(state, game);
-}
-
-void BM_GameFrame(benchmark::State& state) {
-    LiveGame& game = LiveGame::Get();
-    if (!game.Ready() || !game.DriveTo(PlayRun)) return state.SkipWithError("no game was reached");
-    static bool played = false;
-    if (!played) game.Play(150);
-    played = true;
-    if (game.Scene() != PlayRun) return state.SkipWithError("the game ended while it was played");
+    if (!game.Ready() || !game.DriveTo(Screen)) return state.SkipWithError("the screen was not reached");
+    static bool setUp = false;
+    if (!setUp) Screen == PlayRun ? game.Play(150) : game.Settle();
+    setUp = true;
+    if (game.Scene() != Screen) return state.SkipWithError("the screen was left while it was set up");
     FrameLoop(state, game);
 }
 
@@ -260,9 +245,9 @@ void BM_TwentyGames(benchmark::State& state) {
 
 // Menus and the game: CPU time of every thread of the process per frame.
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_TypeSelectFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ScreenFrame<MenuRun>)->Name("BM_MenuFrame")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ScreenFrame<TypeSelectRun>)->Name("BM_TypeSelectFrame")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ScreenFrame<PlayRun>)->Name("BM_GameFrame")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_EmptyFrame)->Name("BM_EmptyFrame/again")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_LoadTick)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_TwentyGames)->Unit(benchmark::kMillisecond)->Iterations(1);

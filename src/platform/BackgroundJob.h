@@ -1,12 +1,13 @@
 #pragma once
 #include <functional>
-#include <thread>
+#include <memory>
 
 namespace plat {
 
-// One piece of work on a thread of its own, for work that would stall a
-// tick. The work must touch nothing the game thread uses until Wait has
-// returned, which hands its results over.
+// One piece of work for the layer's one worker thread, for work that would
+// stall a tick; jobs run one after another in the order they were made. The
+// work must touch nothing the game thread uses until Wait has returned,
+// which hands its results over.
 class BackgroundJob {
 public:
     explicit BackgroundJob(std::function<void()> work);
@@ -18,9 +19,10 @@ public:
     // Blocks until the work is done; at once when it already is. Harmless twice.
     void Wait();
 
+    struct State;
+
 private:
-    std::function<void()> work_;
-    std::thread thread_;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace plat

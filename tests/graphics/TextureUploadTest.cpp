@@ -8,6 +8,7 @@
 #include "platform/GraphicsDevice.h"
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
+#include "platform/TextureFiles.h"
 
 namespace plat {
 bool operator==(const Rect& a, const Rect& b) {
@@ -106,6 +107,24 @@ TEST_F(DeviceTest, SpritesInPiecesShowTheSamePixelsAsWhole) {
     sprite->Release();
     pieces->Release();
     whole->Release();
+}
+
+// An image decoded ahead makes the texture its own bytes would make, and
+// serves those bytes only.
+TEST_F(DeviceTest, AnImageDecodedAheadServesTheSameBytesOnly) {
+    std::vector<uint32_t> a(16 * 8), b(16 * 8);
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] = 0xFF000000u | static_cast<uint32_t>(i * 40503u & 0xFFFFFFu);
+        b[i] = 0x80000000u | static_cast<uint32_t>(i * 7u);
+    }
+    const std::vector<uint8_t> pngA = EncodePng(16, 8, a), pngB = EncodePng(16, 8, b);
+    DecodeImageAhead(pngA.data(), pngA.size());
+    for (const auto* png : {&pngB, &pngA, &pngA}) {
+        Texture* t = nullptr;
+        ASSERT_EQ(CreateTextureFromFileInMemory(device, png->data(), png->size(), &t), GfxOk);
+        EXPECT_EQ(std::vector<uint32_t>(t->Texels(), t->Texels() + a.size()), png == &pngA ? a : b);
+        t->Release();
+    }
 }
 
 TEST_F(DeviceTest, TexelsReadBackFollowEveryLaterWrite) {

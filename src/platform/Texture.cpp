@@ -17,6 +17,16 @@ constexpr size_t kMaxVisibleBands = 32;
 // A shorter transparent run is not worth a cut.
 constexpr uint32_t kMinTransparentRun = 8;
 
+// Texels of a format without alpha read as opaque: texels made so in
+// storage, which is returned; the texels themselves for other formats.
+const uint32_t* WithFormatAlpha(Format format, const uint32_t* texels, size_t n, std::unique_ptr<uint32_t[]>* storage) {
+    if (format != FormatX8R8G8B8) return texels;
+    storage->reset(new (std::nothrow) uint32_t[n]);
+    if (!*storage) return nullptr;
+    for (size_t i = 0; i < n; ++i) (*storage)[i] = texels[i] | 0xFF000000u;
+    return storage->get();
+}
+
 }  // namespace
 
 std::vector<Rect> FindVisibleParts(const uint32_t* texels, uint32_t width, uint32_t height) {
@@ -164,13 +174,8 @@ const uint32_t* Texture::Texels() const {
 void Texture::SetTexels(const uint32_t* texels) {
     const size_t n = static_cast<size_t>(width_) * height_;
     std::unique_ptr<uint32_t[]> opaque;
-    if (format_ == FormatX8R8G8B8) {
-        // No alpha channel: it reads as opaque.
-        opaque.reset(new (std::nothrow) uint32_t[n]);
-        if (!opaque) return;
-        for (size_t i = 0; i < n; ++i) opaque[i] = texels[i] | 0xFF000000u;
-        texels = opaque.get();
-    }
+    texels = WithFormatAlpha(format_, texels, n, &opaque);
+    if (!texels) return;
     glBindTexture(GL_TEXTURE_2D, name_);
     if (stored_) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
@@ -193,13 +198,8 @@ void Texture::WriteRect(const Rect& r, const uint32_t* texels) {
     }
     const int32_t w = r.right - r.left, h = r.bottom - r.top;
     std::unique_ptr<uint32_t[]> opaque;
-    if (format_ == FormatX8R8G8B8) {
-        const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-        opaque.reset(new (std::nothrow) uint32_t[n]);
-        if (!opaque) return;
-        for (size_t i = 0; i < n; ++i) opaque[i] = texels[i] | 0xFF000000u;
-        texels = opaque.get();
-    }
+    texels = WithFormatAlpha(format_, texels, static_cast<size_t>(w) * static_cast<size_t>(h), &opaque);
+    if (!texels) return;
     Bind();
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels);

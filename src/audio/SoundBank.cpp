@@ -1,15 +1,51 @@
 #include "audio/SoundBank.h"
 
 #include <cstring>
+#include <list>
 #include <new>
 
 #include "audio/OggSoundSource.h"
+#include "audio/SoundDecodeJob.h"
 #include "audio/SoundBuffer.h"
 #include "audio/WavSoundSource.h"
 #include "resources/Directory.h"
 #include "resources/FileBuffer.h"
 
+namespace {
+
+constexpr size_t kMaxAheadSounds = 16;
+
+// Game thread only.
+std::list<std::unique_ptr<SoundDecodeJob>>& AheadSounds() {
+    static std::list<std::unique_ptr<SoundDecodeJob>> list;
+    return list;
+}
+
+}  // namespace
+
 SoundBank::SoundBank(plat::SoundDevice* dev) : device(dev) {}
+
+void SoundBank::DecodeAhead(Directory* files, const char* name) {
+    FileBuffer data;
+    if (!files || !name || !files->LoadFile(name, &data) || data.Size() == 0) return;
+    auto& list = AheadSounds();
+    if (list.size() >= kMaxAheadSounds) list.pop_front();
+    list.push_back(std::make_unique<SoundDecodeJob>(std::move(data)));
+}
+
+std::unique_ptr<WavSoundSource> SoundBank::LoadSource(const void* data, uint32_t size) {
+    auto& list = AheadSounds();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (!(*it)->Decodes(data, size)) continue;
+        std::unique_ptr<WavSoundSource> source = (*it)->Take();
+        list.erase(it);
+        if (source) return source;
+        break;
+    }
+    std::unique_ptr<WavSoundSource> source = MakeSoundSource(data, size);
+    if (!source || !source->LoadFromMemory(data, size)) return nullptr;
+    return source;
+}
 
 SoundBank::~SoundBank() { Clear(); }
 
@@ -27,8 +63,8 @@ void SoundBank::Clear() {
 
 int SoundBank::AddFromMemory(int index, const void* data, uint32_t size, uint32_t flags) {
     if (!data || size == 0 || index < 0 || index > count || locked) return -1;
-    std::unique_ptr<WavSoundSource> source = MakeSoundSource(data, size);
-    if (!source || !source->LoadFromMemory(data, size)) return -1;
+    std::unique_ptr<WavSoundSource> source = LoadSource(data, size);
+    if (!source) return -1;
     return InsertAt(index, std::move(source), flags);
 }
 
@@ -58,16 +94,20 @@ int SoundBank::AddFromNamedFile(int index, const char* path, uint32_t flags) {
 
 int SoundBank::InsertAt(int index, std::unique_ptr<WavSoundSource> source, uint32_t flags) {
     if (!source || index < 0 || index > count) return -1;
-    SoundBuffer* buffer = new (std::nothrow) SoundBuffer(device, source.get(), flags);
+    std::unique_ptr<SoundBuffer> buffer(new (std::nothrow) SoundBuffer(device, source.get(), flags));
     source.reset();
-    if (!buffer) return -1;
+    return InsertBuffer(index, std::move(buffer));
+}
+
+int SoundBank::InsertBuffer(int index, std::unique_ptr<SoundBuffer> buffer) {
+    if (!buffer || index < 0 || index > count) return -1;
     try {
-        items.insert(items.begin() + index, buffer);
+        items.insert(items.begin() + index, buffer.get());
     } catch (const std::bad_alloc&) {
         buffer->Release();
-        delete buffer;
         return -1;
     }
+    buffer.release();
     ++count;
     return index;
 }
@@ -79,8 +119,8 @@ SoundBuffer* SoundBank::Duplicate(int index) {
 
 bool SoundBank::CreateSound(SoundBuffer** out, const void* data, uint32_t size, uint32_t flags) {
     if (!out || !data || size == 0) return false;
-    std::unique_ptr<WavSoundSource> source = MakeSoundSource(data, size);
-    if (!source || !source->LoadFromMemory(data, size)) return false;
+    std::unique_ptr<WavSoundSource> source = LoadSource(data, size);
+    if (!source) return false;
     SoundBuffer* buffer = new (std::nothrow) SoundBuffer(device, source.get(), flags);
     if (!buffer) return false;
     *out = buffer;

@@ -32,6 +32,8 @@ public:
     int AddFromNamedFile(int index, const char* path, uint32_t flags);
     // Makes the entry from a loaded source, which it always consumes.
     int InsertAt(int index, std::unique_ptr<WavSoundSource> source, uint32_t flags);
+    // Makes the entry from a ready buffer of the bank's device, which it always takes over.
+    int InsertBuffer(int index, std::unique_ptr<SoundBuffer> buffer);
     // A new buffer sharing the entry's samples, owned by the caller; null
     // unless the bank is locked and the index valid.
     SoundBuffer* Duplicate(int index);
@@ -41,6 +43,10 @@ public:
     // The named file read whole from the file source, then as CreateSound.
     bool CreateSoundFromSource(SoundBuffer** out, Directory* files, const char* name, uint32_t flags);
     bool RemoveAt(int index);
+    // Reads the named file now and starts decoding it on a worker; a later
+    // addition or standalone sound of the same bytes takes the result (a
+    // few are held; the oldest goes first).
+    static void DecodeAhead(Directory* files, const char* name);
 
     // The entry, or null outside 0..count-1.
     SoundBuffer* At(int index) const;
@@ -49,6 +55,9 @@ public:
     int locked = 0;
 
 private:
+    // The source an earlier DecodeAhead made of these bytes, or one decoded now.
+    static std::unique_ptr<WavSoundSource> LoadSource(const void* data, uint32_t size);
+
     plat::SoundDevice* device;
     std::vector<SoundBuffer*> items;
     int count = 0;

@@ -159,3 +159,12 @@ void Mesh::DrawWithTexture(plat::Texture* texture) { DrawSubsets(nullptr, textur
 void Mesh::DrawWithMaterial(const plat::Material* material) { DrawSubsets(material, nullptr, false, true); }
 
 void Mesh::Draw() { DrawSubsets(nullptr, nullptr, true, true); }
+
+void Mesh::DrawLastSubsetFirst() {
+    if (!mesh || !device) return;
+    for (uint32_t i = materialCount; i-- > 0;) {
+        device->SetMaterial(&materials[i]);
+        device->SetTexture(0, textures[i]);
+        mesh->DrawSubset(i);
+    }
+}

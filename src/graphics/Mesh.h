@@ -37,6 +37,8 @@ public:
     virtual void DrawWithTexture(plat::Texture* texture);
     virtual void DrawWithMaterial(const plat::Material* material);
     virtual void Draw();
+    // As Draw, the subsets in the opposite order.
+    void DrawLastSubsetFirst();
 
     // A texture name from inside a file as a relative path with '/', or ""
     // when it must not be opened (absolute, "..", a drive).

@@ -141,6 +141,11 @@ bool LoadTextureCells(TextureList** result, const void* image, size_t size, int 
     });
 }
 
+void DecodeTextureFileAhead(Directory* files, const char* name) {
+    FileBuffer data;
+    if (files && name && files->LoadFile(name, &data)) plat::DecodeImageAhead(data.Data(), data.Size());
+}
+
 bool LoadTextureCellsFromSource(TextureList** result, Directory* files, const char* name, int cellW, int cellH,
                                 int cellCount) {
     if (!result) return false;

@@ -38,5 +38,8 @@ bool LoadTextureCellsFromFile(TextureList** result, const char* path, int cellW,
 // size bytes from the stream's position; the stream is put back where it was.
 bool LoadTextureCellsFromStream(TextureList** result, FILE* stream, long size, int cellW, int cellH, int cellCount);
 // The named file read whole from the file source, then as LoadTextureCells.
+// Reads the named file now and starts decoding it on a worker, for a sheet
+// loaded from it a little later.
+void DecodeTextureFileAhead(Directory* files, const char* name);
 bool LoadTextureCellsFromSource(TextureList** result, Directory* files, const char* name, int cellW, int cellH,
                                 int cellCount);

@@ -89,6 +89,9 @@ private:
     // The states that GL keeps elsewhere than D3D: modelview, light direction,
     // material or vertex colour, texture and its environment, sampler.
     void PrepareDraw(uint32_t fvf);
+    // Whether every fragment of a draw with this FVF leaves stage 0 with alpha 1.
+    bool DrawsFullAlpha(uint32_t fvf) const;
+    void SetGlBlend(bool on);
     void ApplySampler(Texture* t);
     void ApplyTextureEnvironment();
     // Mesh subsets: positions, optional normals and texture coordinates, 32-bit indices.
@@ -107,6 +110,7 @@ private:
     NativeWindow* window_ = nullptr;
     uint32_t width_ = 0, height_ = 0;
     bool inScene_ = false;
+    bool glBlend_ = false;  // what GL_BLEND holds
 
     uint32_t rs_[static_cast<int>(RenderState::Count)] = {};
     uint32_t tss_[2][static_cast<int>(TextureStageState::Count)] = {};

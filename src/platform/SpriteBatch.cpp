@@ -1,6 +1,8 @@
 #include "platform/SpriteBatch.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "platform/GlHeaders.h"
 #include "platform/GraphicsDevice.h"
@@ -43,6 +45,7 @@ int SpriteBatch::GetTransform(Matrix* m) const {
 int SpriteBatch::Begin(uint32_t flags) {
     if (begun_) return GfxInvalidCall;
     begun_ = true;
+    alphaBlend_ = (flags & SpriteAlphaBlend) != 0;
     // The device's copy of its states is left alone: End puts GL back from it.
     if (flags & SpriteAlphaBlend) {
         glEnable(GL_BLEND);
@@ -79,16 +82,14 @@ int SpriteBatch::Begin(uint32_t flags) {
 int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
                       Colour colour) {
     if (!begun_ || !texture) return GfxInvalidCall;
-    float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
-    Rect r{0, 0, static_cast<int32_t>(texture->Width()), static_cast<int32_t>(texture->Height())};
+    const int32_t tw = static_cast<int32_t>(texture->Width()), th = static_cast<int32_t>(texture->Height());
+    Rect r{0, 0, tw, th};
     if (source) r = *source;
-    float w = static_cast<float>(r.right - r.left), h = static_cast<float>(r.bottom - r.top);
     float x0 = (position ? position->x : 0.f) - (centre ? centre->x : 0.f);
     float y0 = (position ? position->y : 0.f) - (centre ? centre->y : 0.f);
     float z = position ? position->z : 0.f;
-    float u0 = r.left / tw, v0 = r.top / th, u1 = r.right / tw, v1 = r.bottom / th;
 
-    glBindTexture(GL_TEXTURE_2D, texture->name_);
+    texture->Bind();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -98,11 +99,28 @@ int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centr
     texture->appliedU_ = texture->appliedV_ = 0;
     glColor4ub(static_cast<GLubyte>(colour >> 16), static_cast<GLubyte>(colour >> 8), static_cast<GLubyte>(colour),
                static_cast<GLubyte>(colour >> 24));
+    // One quad per piece of the rectangle: every texel left out is fully
+    // transparent, as are its neighbours, so under the alpha test it would
+    // change no pixel. The pieces share their edges, so no pixel is drawn twice.
+    const std::vector<Rect>* parts = alphaBlend_ ? texture->VisibleParts() : nullptr;
+    if (r.left < 0 || r.top < 0 || r.right > tw || r.bottom > th) parts = nullptr;
+    const Rect whole[1] = {r};
+    const Rect* begin = parts ? parts->data() : whole;
+    const Rect* end = parts ? parts->data() + parts->size() : whole + 1;
+    const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
     glBegin(GL_QUADS);
-    glTexCoord2f(u0, v0); glVertex3f(x0, y0, z);
-    glTexCoord2f(u1, v0); glVertex3f(x0 + w, y0, z);
-    glTexCoord2f(u1, v1); glVertex3f(x0 + w, y0 + h, z);
-    glTexCoord2f(u0, v1); glVertex3f(x0, y0 + h, z);
+    for (const Rect* p = begin; p != end; ++p) {
+        const int32_t left = std::max(p->left, r.left), right = std::min(p->right, r.right);
+        const int32_t top = std::max(p->top, r.top), bottom = std::min(p->bottom, r.bottom);
+        if (left >= right || top >= bottom) continue;
+        const float qx0 = x0 + static_cast<float>(left - r.left), qx1 = x0 + static_cast<float>(right - r.left);
+        const float qy0 = y0 + static_cast<float>(top - r.top), qy1 = y0 + static_cast<float>(bottom - r.top);
+        const float u0 = left / fw, v0 = top / fh, u1 = right / fw, v1 = bottom / fh;
+        glTexCoord2f(u0, v0); glVertex3f(qx0, qy0, z);
+        glTexCoord2f(u1, v0); glVertex3f(qx1, qy0, z);
+        glTexCoord2f(u1, v1); glVertex3f(qx1, qy1, z);
+        glTexCoord2f(u0, v1); glVertex3f(qx0, qy1, z);
+    }
     glEnd();
     return GfxOk;
 }

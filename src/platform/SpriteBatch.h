@@ -35,6 +35,7 @@ private:
     GraphicsDevice* device_;
     Matrix transform_;
     bool begun_ = false;
+    bool alphaBlend_ = false;
     int refs_ = 1;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -9,6 +10,108 @@
 
 namespace plat {
 
+namespace {
+
+// Beyond this many bands a sheet is drawn as one rectangle round what shows.
+constexpr size_t kMaxVisibleBands = 32;
+// A shorter transparent run is not worth a cut.
+constexpr uint32_t kMinTransparentRun = 8;
+
+// Texels of a format without alpha read as opaque: texels made so in
+// storage, which is returned; the texels themselves for other formats.
+const uint32_t* WithFormatAlpha(Format format, const uint32_t* texels, size_t n, std::unique_ptr<uint32_t[]>* storage) {
+    if (format != FormatX8R8G8B8) return texels;
+    storage->reset(new (std::nothrow) uint32_t[n]);
+    if (!*storage) return nullptr;
+    for (size_t i = 0; i < n; ++i) (*storage)[i] = texels[i] | 0xFF000000u;
+    return storage->get();
+}
+
+}  // namespace
+
+std::vector<Rect> FindVisibleParts(const uint32_t* texels, uint32_t width, uint32_t height) {
+    const size_t w = width, h = height, words = (w + 63) / 64;
+    std::vector<Rect> parts;
+    if (!texels || w == 0 || h == 0) return parts;
+    // Per row a bit for every texel with any alpha, widened by one texel to
+    // either side; a texel shows when its row or a neighbouring one has its bit.
+    std::vector<uint64_t> rows(words * h), row(words);
+    for (size_t y = 0; y < h; ++y) {
+        const uint32_t* t = texels + y * w;
+        std::fill(row.begin(), row.end(), 0u);
+        for (size_t x = 0; x < w; ++x)
+            if (t[x] >> 24) row[x >> 6] |= uint64_t{1} << (x & 63);
+        uint64_t* out = &rows[y * words];
+        for (size_t i = 0; i < words; ++i) {
+            const uint64_t before = i ? row[i - 1] >> 63 : 0, after = i + 1 < words ? row[i + 1] << 63 : 0;
+            out[i] = row[i] | row[i] << 1 | before | row[i] >> 1 | after;
+        }
+        if (w % 64) out[words - 1] &= (uint64_t{1} << (w % 64)) - 1;
+    }
+
+    const int32_t iw = static_cast<int32_t>(w);
+    Rect box{iw, static_cast<int32_t>(h), -1, -1};
+    size_t bands = 0;
+    int32_t gapLeft = -1, gapRight = -1, bandTop = 0;
+    auto closeBand = [&](int32_t bottom) {
+        if (bandTop >= bottom || gapLeft < 0) return;
+        const size_t before = parts.size();
+        if (gapLeft > 0) parts.push_back({0, bandTop, gapLeft, bottom});
+        if (gapRight < iw) parts.push_back({gapRight, bandTop, iw, bottom});
+        if (parts.size() != before) ++bands;
+    };
+    for (size_t y = 0; y < h; ++y) {
+        int32_t bestLeft = 0, bestRight = 0, runStart = -1;
+        for (size_t i = 0; i < words; ++i) {
+            uint64_t v = rows[y * words + i];
+            if (y > 0) v |= rows[(y - 1) * words + i];
+            if (y + 1 < h) v |= rows[(y + 1) * words + i];
+            const int32_t base = static_cast<int32_t>(i * 64), n = std::min<int32_t>(64, iw - base);
+            if (v) {
+                box.left = std::min(box.left, base + __builtin_ctzll(v));
+                box.right = std::max(box.right, base + 64 - __builtin_clzll(v));
+                box.top = std::min(box.top, static_cast<int32_t>(y));
+                box.bottom = static_cast<int32_t>(y) + 1;
+            }
+            if (n == 64 && v == ~uint64_t{0}) {
+                runStart = -1;
+                continue;
+            }
+            if (v == 0) {
+                if (runStart < 0) runStart = base;
+                if (base + n - runStart > bestRight - bestLeft) {
+                    bestLeft = runStart;
+                    bestRight = base + n;
+                }
+                continue;
+            }
+            for (int32_t b = 0; b < n; ++b) {
+                if ((v >> b) & 1) {
+                    runStart = -1;
+                    continue;
+                }
+                if (runStart < 0) runStart = base + b;
+                if (base + b + 1 - runStart > bestRight - bestLeft) {
+                    bestLeft = runStart;
+                    bestRight = base + b + 1;
+                }
+            }
+        }
+        if (static_cast<uint32_t>(bestRight - bestLeft) < kMinTransparentRun && bestRight - bestLeft < iw)
+            bestLeft = bestRight = 0;
+        if (bestLeft != gapLeft || bestRight != gapRight) {
+            closeBand(static_cast<int32_t>(y));
+            bandTop = static_cast<int32_t>(y);
+            gapLeft = bestLeft;
+            gapRight = bestRight;
+        }
+    }
+    closeBand(static_cast<int32_t>(h));
+    if (box.right < 0) return {};
+    if (bands > kMaxVisibleBands) return {box};
+    return parts;
+}
+
 Texture::Texture(GraphicsDevice* device, uint32_t width, uint32_t height, Format format, uint32_t usage, Pool pool)
     : DeviceResource(device), width_(width), height_(height), format_(format), usage_(usage), pool_(pool) {}
 
@@ -17,10 +120,6 @@ Texture::~Texture() {
 }
 
 bool Texture::Init() {
-    size_t n = static_cast<size_t>(width_) * height_;
-    texels_.reset(new (std::nothrow) uint32_t[n]);
-    if (!texels_) return false;
-    std::memset(texels_.get(), 0, n * sizeof(uint32_t));
     glGenTextures(1, &name_);
     if (!name_) return false;
     glBindTexture(GL_TEXTURE_2D, name_);
@@ -29,23 +128,89 @@ bool Texture::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    appliedMin_ = appliedMag_ = appliedMip_ = appliedU_ = appliedV_ = 0;
+    return true;
+}
+
+void Texture::Store(const uint32_t* texels) {
     while (glGetError() != GL_NO_ERROR) {
     }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, texels_.get());
-    appliedMin_ = appliedMag_ = appliedMip_ = appliedU_ = appliedV_ = 0;
-    return glGetError() == GL_NO_ERROR;
+                 GL_UNSIGNED_INT_8_8_8_8_REV, texels);
+    stored_ = glGetError() == GL_NO_ERROR;
 }
 
-void Texture::Upload() {
-    if (format_ == FormatX8R8G8B8) {
-        // No alpha channel: it reads as opaque.
-        size_t n = static_cast<size_t>(width_) * height_;
-        for (size_t i = 0; i < n; ++i) texels_[i] |= 0xFF000000u;
-    }
+void Texture::Bind() {
     glBindTexture(GL_TEXTURE_2D, name_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
-                    GL_UNSIGNED_INT_8_8_8_8_REV, texels_.get());
+    if (stored_) return;
+    // Drawn or written in part before any upload: it reads as zeros.
+    std::unique_ptr<uint32_t[]> zeros(new (std::nothrow) uint32_t[static_cast<size_t>(width_) * height_]());
+    if (zeros) Store(zeros.get());
+}
+
+void Texture::ReadTexels(uint32_t* out) const {
+    const size_t n = static_cast<size_t>(width_) * height_;
+    if (copy_) {
+        std::copy(copy_.get(), copy_.get() + n, out);
+    } else if (stored_) {
+        glBindTexture(GL_TEXTURE_2D, name_);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
+    } else {
+        std::fill_n(out, n, 0u);
+    }
+}
+
+const uint32_t* Texture::Texels() const {
+    if (!copy_) {
+        std::unique_ptr<uint32_t[]> copy(new (std::nothrow) uint32_t[static_cast<size_t>(width_) * height_]);
+        if (!copy) return nullptr;
+        ReadTexels(copy.get());
+        copy_ = std::move(copy);
+    }
+    return copy_.get();
+}
+
+void Texture::SetTexels(const uint32_t* texels) {
+    const size_t n = static_cast<size_t>(width_) * height_;
+    std::unique_ptr<uint32_t[]> opaque;
+    texels = WithFormatAlpha(format_, texels, n, &opaque);
+    if (!texels) return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    if (stored_) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV, texels);
+    } else {
+        Store(texels);
+    }
+    // The lock's own copy is the source, or (without alpha) is made opaque here.
+    if (copy_ && copy_.get() != texels) std::copy(texels, texels + n, copy_.get());
+    parts_ = FindVisibleParts(texels, width_, height_);
+    partsKnown_ = true;
+    opaque_ = std::all_of(texels, texels + n, [](uint32_t t) { return t >> 24 == 0xFF; });
+}
+
+void Texture::WriteRect(const Rect& r, const uint32_t* texels) {
+    if (r.left == 0 && r.top == 0 && static_cast<uint32_t>(r.right) == width_ &&
+        static_cast<uint32_t>(r.bottom) == height_) {
+        SetTexels(texels);
+        return;
+    }
+    const int32_t w = r.right - r.left, h = r.bottom - r.top;
+    std::unique_ptr<uint32_t[]> opaque;
+    texels = WithFormatAlpha(format_, texels, static_cast<size_t>(w) * static_cast<size_t>(h), &opaque);
+    if (!texels) return;
+    Bind();
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels);
+    if (copy_)
+        for (int32_t y = 0; y < h; ++y)
+            std::copy(texels + static_cast<size_t>(y) * w, texels + static_cast<size_t>(y + 1) * w,
+                      copy_.get() + static_cast<size_t>(r.top + y) * width_ + r.left);
+    // What shows now is unknown: drawn whole.
+    partsKnown_ = false;
+    opaque_ = false;
+    parts_.clear();
 }
 
 int Texture::GetLevelDesc(uint32_t level, SurfaceDesc* out) const {
@@ -54,7 +219,7 @@ int Texture::GetLevelDesc(uint32_t level, SurfaceDesc* out) const {
     return GfxOk;
 }
 
-int Texture::LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t) {
+int Texture::LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) {
     if (level != 0 || !out || locked_) return GfxInvalidCall;
     uint32_t x = 0, y = 0;
     if (rect) {
@@ -64,8 +229,20 @@ int Texture::LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_
         x = static_cast<uint32_t>(rect->left);
         y = static_cast<uint32_t>(rect->top);
     }
+    if (!copy_) {
+        const size_t n = static_cast<size_t>(width_) * height_;
+        std::unique_ptr<uint32_t[]> copy(new (std::nothrow) uint32_t[n]);
+        if (!copy) return GfxOutOfMemory;
+        // A discarding lock promises to write everything it needs.
+        if (flags & LockDiscard)
+            std::fill_n(copy.get(), n, 0u);
+        else
+            ReadTexels(copy.get());
+        copy_ = std::move(copy);
+        lockMadeCopy_ = true;
+    }
     out->pitch = static_cast<int>(width_ * 4);
-    out->bits = texels_.get() + static_cast<size_t>(y) * width_ + x;
+    out->bits = copy_.get() + static_cast<size_t>(y) * width_ + x;
     locked_ = true;
     return GfxOk;
 }
@@ -73,7 +250,9 @@ int Texture::LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_
 int Texture::UnlockRect(uint32_t level) {
     if (level != 0 || !locked_) return GfxInvalidCall;
     locked_ = false;
-    Upload();
+    SetTexels(copy_.get());
+    if (lockMadeCopy_) copy_.reset();
+    lockMadeCopy_ = false;
     return GfxOk;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/DeviceResource.h"
 #include "platform/GfxTypes.h"
@@ -21,9 +22,18 @@ struct LockedRect {
     void* bits;
 };
 
+// The rectangles of a width × height sheet of ARGB texels that hold every
+// texel with a non-zero alpha and its eight neighbours (what bilinear
+// sampling can reach): per row the longest fully transparent run is left
+// out, and rows that leave out the same run form one band. The rectangles
+// never overlap. A sheet too irregular for a few bands gets one rectangle
+// round everything visible; a fully transparent one gets none.
+std::vector<Rect> FindVisibleParts(const uint32_t* texels, uint32_t width, uint32_t height);
+
 // A 2D texture of A8R8G8B8 texels (bytes B, G, R, A). Only the top level
-// exists: the device never samples below it. A copy of the texels stays in
-// memory, so every texture can be locked and serve as a copy source.
+// exists: the device never samples below it. The texels live on the device
+// alone; a memory copy is made while the texture is locked, or once
+// something reads the texels back, and is then kept in step.
 class Texture : public DeviceResource {
 public:
     uint32_t GetLevelCount() const { return 1; }
@@ -35,11 +45,18 @@ public:
     int UnlockRect(uint32_t level);
     int GetSurfaceLevel(uint32_t level, Surface** out);
 
-    // The texel copy, row by row, width texels per row.
-    uint32_t* Texels() { return texels_.get(); }
-    const uint32_t* Texels() const { return texels_.get(); }
-    // Sends the texel copy to the device.
-    void Upload();
+    // The texels read back, row by row, width texels per row; the copy stays
+    // and follows every later write.
+    const uint32_t* Texels() const;
+    // The whole level, width × height texels, in one upload.
+    void SetTexels(const uint32_t* texels);
+    // A rectangle of the level, its texels row by row.
+    void WriteRect(const Rect& rect, const uint32_t* texels);
+    // Where the texels that can show lie, found at each whole upload; null
+    // when unknown (drawn whole).
+    const std::vector<Rect>* VisibleParts() const { return partsKnown_ ? &parts_ : nullptr; }
+    // Every texel has full alpha, as far as is known.
+    bool Opaque() const { return opaque_; }
 
 private:
     friend class GraphicsDevice;
@@ -47,14 +64,24 @@ private:
     Texture(GraphicsDevice* device, uint32_t width, uint32_t height, Format format, uint32_t usage, Pool pool);
     ~Texture() override;
     bool Init();
+    // Binds the GL texture, with storage of zeros when nothing was uploaded yet.
+    void Bind();
+    // The texels into out: from the copy, the device, or zeros before any upload.
+    void ReadTexels(uint32_t* out) const;
+    void Store(const uint32_t* texels);
 
     uint32_t width_, height_;
     Format format_;
     uint32_t usage_;
     Pool pool_;
-    std::unique_ptr<uint32_t[]> texels_;
+    mutable std::unique_ptr<uint32_t[]> copy_;
+    bool lockMadeCopy_ = false;
     unsigned int name_ = 0;  // the GL texture
+    bool stored_ = false;    // the GL texture has its storage
     bool locked_ = false;
+    bool partsKnown_ = false;
+    bool opaque_ = false;
+    std::vector<Rect> parts_;
     // Sampler values last given to the GL texture object (0 = none yet).
     uint32_t appliedMin_ = 0, appliedMag_ = 0, appliedMip_ = 0, appliedU_ = 0, appliedV_ = 0;
 };

@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/BackgroundJob.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/Surface.h"
 #include "platform/Texture.h"
@@ -63,7 +67,49 @@ void Stretch(const DecodedImage& img, uint32_t* dst, uint32_t w, uint32_t h) {
     }
 }
 
+// An image file decoding on a worker. The worker touches only the entry's
+// bytes and image until the job's Wait.
+struct AheadDecode {
+    std::vector<uint8_t> bytes;
+    DecodedImage image;
+    bool decoded = false;
+    std::unique_ptr<BackgroundJob> job;
+};
+
+constexpr size_t kMaxAheadDecodes = 4;
+
+// Game thread only.
+std::list<AheadDecode>& AheadDecodes() {
+    static std::list<AheadDecode> list;
+    return list;
+}
+
+// The decoded image of an earlier DecodeImageAhead of the same bytes, taken
+// out of the list; false when there was none.
+bool TakeAheadDecode(const void* data, size_t size, DecodedImage* out) {
+    std::list<AheadDecode>& list = AheadDecodes();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->bytes.size() != size || std::memcmp(it->bytes.data(), data, size) != 0) continue;
+        it->job.reset();
+        const bool ok = it->decoded;
+        *out = std::move(it->image);
+        list.erase(it);
+        return ok;
+    }
+    return false;
+}
+
 }  // namespace
+
+void DecodeImageAhead(const void* data, size_t size) {
+    if (!data || !size) return;
+    std::list<AheadDecode>& list = AheadDecodes();
+    if (list.size() >= kMaxAheadDecodes) list.pop_front();
+    AheadDecode& entry = list.emplace_back();
+    entry.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    entry.job = std::make_unique<BackgroundJob>(
+        [&entry] { entry.decoded = DecodeImage(entry.bytes.data(), entry.bytes.size(), &entry.image); });
+}
 
 int GetImageInfoFromFileInMemory(const void* data, size_t size, ImageInfo* out) {
     if (!data || !size || !out) return GfxInvalidCall;
@@ -82,17 +128,19 @@ int CreateTextureFromFileInMemory(GraphicsDevice* device, const void* data, size
     if (!device || !data || !size) return GfxInvalidCall;
     ImageInfo info;
     DecodedImage img;
-    if (!ProbeImage(data, size, &info) || !DecodeImage(data, size, &img)) return GfxInvalidCall;
+    if (!ProbeImage(data, size, &info)) return GfxInvalidCall;
+    if (!TakeAheadDecode(data, size, &img) && !DecodeImage(data, size, &img)) return GfxInvalidCall;
     uint32_t w = NextPowerOfTwo(img.width), h = NextPowerOfTwo(img.height);
     Texture* t = nullptr;
     int r = device->CreateTexture(w, h, 1, 0, FormatA8R8G8B8, PoolManaged, &t);
     if (GfxFailed(r)) return r;
     if (w == img.width && h == img.height) {
-        std::copy(img.texels.get(), img.texels.get() + static_cast<size_t>(w) * h, t->Texels());
+        t->SetTexels(img.texels.get());
     } else {
-        Stretch(img, t->Texels(), w, h);
+        std::vector<uint32_t> stretched(static_cast<size_t>(w) * h);
+        Stretch(img, stretched.data(), w, h);
+        t->SetTexels(stretched.data());
     }
-    t->Upload();
     *out = t;
     return GfxOk;
 }
@@ -135,17 +183,20 @@ int LoadSurfaceFromSurface(Surface* dest, const Rect* destRect, Surface* src, co
     int w = d.right - d.left, h = d.bottom - d.top;
     if (filter == ImageFilterNone && (w != s.right - s.left || h != s.bottom - s.top)) return GfxInvalidCall;
     int sw = s.right - s.left, sh = s.bottom - s.top;
+    const uint32_t* source = st->Texels();
+    if (!source) return GfxOutOfMemory;
+    std::vector<uint32_t> rect(static_cast<size_t>(w) * static_cast<size_t>(h));
     // Point sampling when the sizes differ; one for one when they match.
     for (int y = 0; y < h; ++y) {
         int sy = s.top + y * sh / h;
         for (int x = 0; x < w; ++x) {
             int sx = s.left + x * sw / w;
-            uint32_t v = st->Texels()[static_cast<size_t>(sy) * st->Width() + static_cast<size_t>(sx)];
+            uint32_t v = source[static_cast<size_t>(sy) * st->Width() + static_cast<size_t>(sx)];
             if (colourKey && v == colourKey) v = 0;
-            dt->Texels()[static_cast<size_t>(d.top + y) * dt->Width() + static_cast<size_t>(d.left + x)] = v;
+            rect[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = v;
         }
     }
-    dt->Upload();
+    dt->WriteRect(d, rect.data());
     return GfxOk;
 }
 

@@ -19,6 +19,10 @@ int GetImageInfoFromFile(const char* path, ImageInfo* out);
 // The default creation from an image file: each side rounded up to a power of
 // two (the image stretched to fit), no colour key. PNG and DDS.
 int CreateTextureFromFileInMemory(GraphicsDevice* device, const void* data, size_t size, Texture** out);
+// Starts decoding an image file on a worker, for a creation from the same
+// bytes a little later (a few at most are held; the oldest goes first).
+// That creation then waits only for what is left of the decode.
+void DecodeImageAhead(const void* data, size_t size);
 // The same from a path; '\' is read as '/'.
 int CreateTextureFromFile(GraphicsDevice* device, const char* path, Texture** out);
 // A texture of exactly the size asked (the device has no size limits to fit).

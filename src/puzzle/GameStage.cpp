@@ -152,8 +152,25 @@ TextureList* GameStage::LoadImage(const char* name, Directory* files) {
     return picture;
 }
 
+namespace {
+// The two full-screen pictures, the longest to decode.
+constexpr const char* kBackgroundImage = "data/img/bg.png";
+constexpr const char* kPauseImage = "data/img/game_pause.png";
+}  // namespace
+
+// The game's sounds in the order of their fields below.
+constexpr const char* kSoundFiles[] = {"data/se/c00d0.ogg", "data/se/c00o0.ogg", "data/se/d00r0.ogg",
+                                       "data/se/d00v0.ogg", "data/se/c00c2.ogg", "data/se/c00c3.ogg",
+                                       "data/se/s00r0.ogg", "data/se/d00s0.ogg", "data/se/d00s1.ogg"};
+
+void GameStage::DecodeAhead(Directory* files) {
+    DecodeTextureFileAhead(files, kBackgroundImage);
+    DecodeTextureFileAhead(files, kPauseImage);
+    for (const char* name : kSoundFiles) SoundBank::DecodeAhead(files, name);
+}
+
 void GameStage::LoadImages(Directory* files) {
-    background = LoadImage("data/img/bg.png", files);
+    background = LoadImage(kBackgroundImage, files);
     heldFrame = LoadImage("data/img/sel_cursor.png", files);
     emptyFrame = LoadImage("data/img/no_sel_cursor.png", files);
 }
@@ -166,17 +183,17 @@ SoundBuffer* GameStage::LoadSound(const char* name, Directory* files) {
 }
 
 void GameStage::LoadSounds(Directory* files) {
-    dropFrame1Sound = LoadSound("data/se/c00d0.ogg", files);
+    dropFrame1Sound = LoadSound(kSoundFiles[0], files);
     stepDownFrame3Sound = dropFrame1Sound;
-    sinkSound = LoadSound("data/se/c00o0.ogg", files);
-    rollSound = LoadSound("data/se/d00r0.ogg", files);
-    vanishSound = LoadSound("data/se/d00v0.ogg", files);
-    climbFrame2Sound = LoadSound("data/se/c00c2.ogg", files);
+    sinkSound = LoadSound(kSoundFiles[1], files);
+    rollSound = LoadSound(kSoundFiles[2], files);
+    vanishSound = LoadSound(kSoundFiles[3], files);
+    climbFrame2Sound = LoadSound(kSoundFiles[4], files);
     stepDownFrame2Sound = climbFrame2Sound;
-    climbFrame3Sound = LoadSound("data/se/c00c3.ogg", files);
-    recoverSound = LoadSound("data/se/s00r0.ogg", files);
-    grabSound = LoadSound("data/se/d00s0.ogg", files);
-    releaseSound = LoadSound("data/se/d00s1.ogg", files);
+    climbFrame3Sound = LoadSound(kSoundFiles[5], files);
+    recoverSound = LoadSound(kSoundFiles[6], files);
+    grabSound = LoadSound(kSoundFiles[7], files);
+    releaseSound = LoadSound(kSoundFiles[8], files);
 }
 
 int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer* sounds, int cameraIndex_,
@@ -243,8 +260,8 @@ int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer*
     meter->value = 100;
     meter->warning = 0;
 
-    pauseImage = LoadImage("data/img/game_pause.png", files);
-    if (!pauseImage) return Failed("data/img/game_pause.png");
+    pauseImage = LoadImage(kPauseImage, files);
+    if (!pauseImage) return Failed(kPauseImage);
     LoadTextureCellsFromSource(&levelNames, files, "data/img/lv_name.png", 64, 64, 4);
     if (!levelNames) return Failed("data/img/lv_name.png");
 

@@ -38,6 +38,10 @@ public:
     GameStage(const GameStage&) = delete;
     GameStage& operator=(const GameStage&) = delete;
 
+    // Starts decoding the longest pictures and the sounds of the next game's
+    // Init on workers, so that Init waits for little of it.
+    static void DecodeAhead(Directory* files);
+
     // 0 when the board, the character, the gauge, the pause picture or the
     // level names cannot be loaded, the member at fault named in failedAsset;
     // what was made before stays. noPlayer is not looked at: the stage always

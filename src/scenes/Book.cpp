@@ -133,31 +133,46 @@ int Book::Update() {
     return ended;
 }
 
-void Book::Render(Renderer* renderer) {
-    if (!active || !device) return;
-    plat::Matrix saved;
-    device->GetTransform(plat::TransformType::World, &saved);
-
-    // Turned about its own X axis, moved, then everything scaled by 2, the position included.
+plat::Matrix Book::World() const {
     plat::Matrix rotation, translation, scaling, world;
     plat::MatrixRotationX(&rotation, angle);
     plat::MatrixTranslation(&translation, position.x, position.y, position.z);
     plat::MatrixScaling(&scaling, 2.f, 2.f, 2.f);
     plat::MatrixMultiply(&world, &rotation, &translation);
     plat::MatrixMultiply(&world, &world, &scaling);
+    return world;
+}
+
+void Book::Render(Renderer* renderer) {
+    RenderMesh();
+    RenderAnimations(renderer);
+}
+
+void Book::RenderMesh() {
+    if (!active || !device || !bookMesh) return;
+    plat::Matrix saved;
+    device->GetTransform(plat::TransformType::World, &saved);
+    const plat::Matrix world = World();
     device->SetTransform(plat::TransformType::World, &world);
-    if (bookMesh) bookMesh->Draw();
+    bookMesh->DrawLastSubsetFirst();
+    device->SetTransform(plat::TransformType::World, &saved);
+}
 
-    if ((animation & BookPageTurning) && page) page->Draw();
-
-    if ((animation & BookSparking) && sparks) {
+void Book::RenderAnimations(Renderer* renderer) {
+    const bool turning = (animation & BookPageTurning) && page, sparking = (animation & BookSparking) && sparks;
+    if (!active || !device || (!turning && !sparking)) return;
+    plat::Matrix saved;
+    device->GetTransform(plat::TransformType::World, &saved);
+    const plat::Matrix world = World();
+    device->SetTransform(plat::TransformType::World, &world);
+    if (turning) page->Draw();
+    if (sparking) {
         // The burst's centre: 2.5 left of and 2 above the book's origin, after the scaling.
         plat::Matrix offset, burst;
         plat::MatrixTranslation(&offset, -2.5f, 2.f, 0.f);
         plat::MatrixMultiply(&burst, &world, &offset);
         sparks->Draw(renderer, &burst);
     }
-
     device->SetTransform(plat::TransformType::World, &saved);
 }
 

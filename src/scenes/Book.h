@@ -42,6 +42,10 @@ public:
     virtual int Update();
     // Nothing before the first Update; the renderer is only handed to the sparks.
     virtual void Render(Renderer* renderer);
+    // Render in two halves, for a caller that draws between them: the book
+    // itself, then the page and the sparks over it.
+    void RenderMesh();
+    void RenderAnimations(Renderer* renderer);
 
     void StartSparks();
     // 1 forward, 0 backward; a turn in progress restarts.
@@ -74,6 +78,10 @@ public:
     plat::Vector3 velocity{0.f, 0.f, 0.f};
     float angle = 0.f;  // radians about X; the screens write it
     float angleStep = 0.f;
+
+private:
+    // Turned about its own X axis, moved, then everything scaled by 2, the position included.
+    plat::Matrix World() const;
 };
 
 // No animation runs: the menus draw nothing and hold their fade until then.

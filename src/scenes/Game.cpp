@@ -1,6 +1,7 @@
 #include "scenes/Game.h"
 
 #include "audio/SoundBank.h"
+#include "audio/SoundDecodeJob.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
 #include "graphics/Mesh.h"
@@ -71,6 +72,7 @@ bool Game::Init(plat::NativeWindow* win, void* inst) {
 }
 
 void Game::Release() {
+    SafeDelete(musicDecode);
     SafeDelete(looseFiles);
     SafeDelete(menuBoard);
     SafeDelete(rankingBoard);

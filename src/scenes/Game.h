@@ -19,6 +19,7 @@ class Model;
 class Renderer;
 class SoundBank;
 class SoundBuffer;
+class SoundDecodeJob;
 class SoundPlayer;
 class TextureBank;
 class ZipArchive;
@@ -92,6 +93,11 @@ public:
     void DrawMenuTable();
     // As DrawMenuTable, then the book, under the view already on the device.
     void DrawMenuTableAndBook();
+    // Reads the loose music and decodes it on a worker, unless that has begun.
+    void StartMusicDecode();
+    // The decoded music at the sound bank's next index, waiting for the
+    // decode (started here when it was not); -1, reported, without music.
+    int AddMusic();
     // The menu camera: from menuCameraPoint towards the origin.
     void SetMenuCameraView();
     // The input enumeration callbacks carry no object and reach the input through the game.
@@ -164,6 +170,9 @@ public:
     int bgmIndex = -1;
     int bgmPlayId = 0;
     SoundBuffer* bgmMusic = nullptr;  // the duplicate the music plays from; ours, freed by the next game
+    SoundDecodeJob* musicDecode = nullptr;  // the next game's music, decoding while the book moves
+    const char* musicName = nullptr;  // the music file read last
+    bool decodingAhead = false;  // the book's move has started the next game's decodes
     float viewDirection[3] = {0.f, 0.f, -1.f};
     float lookAt[3] = {0.f, 0.f, 0.f};
     int cameraYaw = 325;

@@ -1,7 +1,9 @@
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "audio/SoundBank.h"
+#include "audio/SoundDecodeJob.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
 #include "graphics/Model.h"
@@ -41,21 +43,11 @@ plat::Light PlayLight() {
 
 void ClearDepth(plat::GraphicsDevice* device) { device->Clear(0, nullptr, plat::ClearZBuffer, 0, 1.f, 0); }
 
-// The loose music, ogg first; -1 when there is none or it cannot be played.
-int LoadMusic(Directory* files, SoundBank* bank) {
-    if (!files || !bank) return -1;
-    FileBuffer data;
-    const char* name = "./data/bgm.ogg";
-    if (!files->LoadFile(name, &data)) {
-        name = "./data/bgm.wav";
-        if (!files->LoadFile(name, &data)) return -1;
-    }
-    const int index = data.Size() > UINT32_MAX ? -1
-                                               : bank->AddFromMemory(bank->Count(), data.Data(),
-                                                                     static_cast<uint32_t>(data.Size()),
-                                                                     SoundBuffer::EffectFlags);
-    if (index < 0) std::fprintf(stderr, "Velkaris: %s cannot be played; the game goes on without music\n", name);
-    return index;
+// The loose music's bytes, ogg first; the name of the file read, or null when there is none.
+const char* ReadMusic(Directory* files, FileBuffer* data) {
+    for (const char* name : {"./data/bgm.ogg", "./data/bgm.wav"})
+        if (files->LoadFile(name, data)) return name;
+    return nullptr;
 }
 
 }  // namespace
@@ -89,7 +81,8 @@ bool Game::LoadPlay() {
     viewDirection[0] = 0.f;
     viewDirection[1] = 0.f;
     viewDirection[2] = -1.f;
-    bgmIndex = LoadMusic(looseFiles, soundBank);
+    bgmIndex = AddMusic();
+    decodingAhead = false;
     bgmPlayId = 0;
     LockSceneBanks();
     return true;
@@ -117,6 +110,25 @@ bool Game::RunPlay() {
     }
     if (soundPlayer) soundPlayer->Update();
     return going;
+}
+
+void Game::StartMusicDecode() {
+    if (musicDecode || !looseFiles) return;
+    FileBuffer data;
+    musicName = ReadMusic(looseFiles, &data);
+    if (musicName && soundPlayer)
+        musicDecode = new SoundDecodeJob(std::move(data), soundPlayer->Device(), SoundBuffer::EffectFlags);
+}
+
+int Game::AddMusic() {
+    // A game loaded without the book's move decodes its music here and now.
+    StartMusicDecode();
+    if (!musicDecode || !soundBank) return -1;
+    std::unique_ptr<SoundBuffer> music = musicDecode->TakeBuffer();
+    SafeDelete(musicDecode);
+    const int index = music ? soundBank->InsertBuffer(soundBank->Count(), std::move(music)) : -1;
+    if (index < 0) std::fprintf(stderr, "Velkaris: %s cannot be played; the game goes on without music\n", musicName);
+    return index;
 }
 
 void Game::LeavePlay() {

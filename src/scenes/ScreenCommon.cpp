@@ -120,22 +120,46 @@ uint32_t Game::FadeColour(int counter, int length) {
     return (alpha << 24) | 0xFFFFFFu;
 }
 
+namespace {
+
+void DrawTable(plat::GraphicsDevice* device, Model* table) {
+    if (!table) return;
+    plat::Matrix tilt, scale, world;
+    plat::MatrixRotationX(&tilt, 3.14159265f / 4.f);
+    plat::MatrixScaling(&scale, 20.f, 1.f, 20.f);
+    plat::MatrixMultiply(&world, &tilt, &scale);
+    table->Draw(device, &world, 0);
+}
+
+}  // namespace
+
 void Game::DrawMenuTable() {
     if (!device) return;
-    if (menuBoard) {
-        plat::Matrix tilt, scale, world;
-        plat::MatrixRotationX(&tilt, 3.14159265f / 4.f);
-        plat::MatrixScaling(&scale, 20.f, 1.f, 20.f);
-        plat::MatrixMultiply(&world, &tilt, &scale);
-        menuBoard->Draw(device, &world, 0);
-    }
+    DrawTable(device, menuBoard);
     device->Clear(0, nullptr, plat::ClearZBuffer, 0, 1.f, 0);
 }
 
 void Game::DrawMenuTableAndBook() {
     if (!device) return;
-    DrawMenuTable();
-    if (book) book->Render(renderer);
+    // The picture of the table, a depth clear and then the book, drawn
+    // front to back: the book on a cleared depth buffer, then the table with
+    // its depth pinned to the far plane, so that it passes only where the
+    // book left the buffer clear and its hidden pixels are rejected before
+    // they are shaded; the page and the sparks blend over both as before.
+    device->Clear(0, nullptr, plat::ClearZBuffer, 0, 1.f, 0);
+    if (book) book->RenderMesh();
+    plat::Viewport saved;
+    device->GetViewport(&saved);
+    plat::Viewport farPlane = saved;
+    farPlane.minZ = farPlane.maxZ = 1.f;
+    uint32_t depthTest = plat::ZbTrue;
+    device->GetRenderState(plat::RenderState::ZEnable, &depthTest);
+    device->SetRenderState(plat::RenderState::ZEnable, plat::ZbTrue);
+    device->SetViewport(&farPlane);
+    DrawTable(device, menuBoard);
+    device->SetViewport(&saved);
+    device->SetRenderState(plat::RenderState::ZEnable, depthTest);
+    if (book) book->RenderAnimations(renderer);
 }
 
 void Game::SetMenuCameraView() {

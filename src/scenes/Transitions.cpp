@@ -4,6 +4,8 @@
 #include "graphics/Model.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/MatrixMath.h"
+#include "puzzle/GameStage.h"
+#include "resources/ZipArchive.h"
 #include "scenes/Book.h"
 #include "scenes/Game.h"
 
@@ -11,7 +13,16 @@ bool Game::RunPageTurn() { return Transitions::RunPageTurn(*this); }
 void Game::DrawPageTurn() { Transitions::DrawPageTurn(*this); }
 void Game::RenderPageTurn3D() { Transitions::RenderPageTurn3D(*this); }
 
-bool Game::RunBookMove() { return Transitions::RunBookMove(*this); }
+// The music and the game's largest pictures decode on workers while the
+// book moves, so that loading the game stalls no frame.
+bool Game::RunBookMove() {
+    if (!decodingAhead) {
+        StartMusicDecode();
+        GameStage::DecodeAhead(archive);
+        decodingAhead = true;
+    }
+    return Transitions::RunBookMove(*this);
+}
 void Game::DrawBookMove() {}
 
 // The table under the book, then the book on the menu camera.

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "scenes/Book.h"
@@ -21,8 +20,8 @@ void UpdateBookAndSound(G& g) {
 
 // A whole overlay image, upright at one texel per pixel, over the screen's own sprites.
 template <class G>
-void QueueOverlay(G& g, const TextureList* sheet, float x, plat::Colour colour) {
-    if (g.renderer && sheet) QueuePlainSprite(g.renderer, sheet->GetAt(0), x, 0.f, colour);
+void QueueOverlay(G& g, const TextureList* sheet, float x, plat::Colour colour, const plat::Rect* source = nullptr) {
+    if (g.renderer && sheet) g.renderer->QueueSprite(sheet->GetAt(0), source, 1.f, 1.f, 0.f, 0.f, 0.f, x, 0.f, colour, 0);
 }
 
 // 25 ticks: the old screen until the midpoint, which leaves it and loads the
@@ -149,7 +148,9 @@ template <class G>
 void DrawFade(G& g) {
     g.DrawScene(g.fadeCounter <= g.fadeLength / 2 ? g.previousScene : g.targetScene);
     const uint32_t alpha = static_cast<uint32_t>(FadeAlpha(g)) & 0xFFu;
-    QueueOverlay(g, g.blackSheet, 0.f, (alpha << 24) | 0xFFFFFFu);
+    // The sheet is uniform and small: a screen-sized rectangle of it covers the screen.
+    static constexpr plat::Rect kScreen{0, 0, 800, 600};
+    QueueOverlay(g, g.blackSheet, 0.f, (alpha << 24) | 0xFFFFFFu, &kScreen);
 }
 
 }  // namespace Transitions

@@ -43,7 +43,7 @@ struct ImageCase {
 const ImageCase kImages[] = {
     {"data/chara/01.png", 256, 256, 32, 32, 64, AnyAlpha},
     {"data/img/bg.png", 1024, 1024, 0, 0, 0, ClearField},
-    {"data/img/black.png", 1024, 1024, 0, 0, 0, Opaque},
+    {"data/img/black.png", 8, 8, 0, 0, 0, Opaque},
     {"data/img/ee1.png", 512, 512, 0, 0, 0, AnyAlpha},
     {"data/img/ee2.png", 512, 512, 0, 0, 0, AnyAlpha},
     {"data/img/ee3.png", 512, 512, 0, 0, 0, AnyAlpha},
@@ -210,9 +210,10 @@ TEST_F(AssetPackTest, EveryImageHasItsSizeCellsAndTransparency) {
 }
 
 TEST_F(AssetPackTest, ScreenPicturesCoverTheScreenWhereTheyMust) {
-    // The page's second half hides the new screen from column 0; the fade and
-    // the title are opaque over the whole 800 x 600.
-    for (const char* name : {"data/img/turn_page1.png", "data/img/black.png", "data/img/title.png", "data/img/info.png",
+    // The page's second half hides the new screen from column 0; the title
+    // is opaque over the whole 800 x 600 (the fade's sheet is uniform and
+    // drawn stretched).
+    for (const char* name : {"data/img/turn_page1.png", "data/img/title.png", "data/img/info.png",
                              "data/img/result_bg.png"}) {
         SCOPED_TRACE(name);
         FileBuffer b = Member(name);

@@ -2,13 +2,19 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "AudioFixtures.h"
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
+#include "audio/SoundDecodeJob.h"
+#include "audio/WavSoundSource.h"
 #include "audio/SoundPlayer.h"
 #include "platform/SoundDevice.h"
+#include "resources/Directory.h"
+#include "resources/FileBuffer.h"
 
 namespace {
 
@@ -220,4 +226,80 @@ TEST_F(SoundBufferTest, BankFromFiles) {
     EXPECT_EQ(std::ftell(f), static_cast<long>(wav.size())) << "left where the short read ended";
     std::fclose(f);
     std::remove(path.c_str());
+}
+
+namespace {
+
+// A file source of one name over bytes held here.
+class OneFile : public Directory {
+public:
+    OneFile(const char* name, std::vector<uint8_t> bytes) : name_(name), bytes_(std::move(bytes)) {}
+    bool LoadFile(const char* name, FileBuffer* out) override {
+        if (name_ != name || !out->Allocate(bytes_.size())) return false;
+        std::memcpy(out->Data(), bytes_.data(), bytes_.size());
+        return true;
+    }
+
+private:
+    std::string name_;
+    std::vector<uint8_t> bytes_;
+};
+
+FileBuffer Bytes(const std::vector<uint8_t>& v) {
+    FileBuffer b;
+    if (b.Allocate(v.size())) std::memcpy(b.Data(), v.data(), v.size());
+    return b;
+}
+
+}  // namespace
+
+// Decoding on a worker gives what decoding here gives, or nothing for bytes
+// that are no sound; the result is handed over once.
+TEST_F(SoundBufferTest, ADecodeOnAWorkerHandsItsResultOverOnce) {
+    const std::vector<uint8_t> ogg = fixture::OggVorbis(fixture::Sine16(44100, 2, 440, 0.5, 0.5), 2, 44100);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint32_t pcmSize;  // 0: cannot be decoded
+    } cases[] = {{"wav", LevelWav(441), 441 * 4}, {"ogg", ogg, 22050 * 4}, {"junk", {'j', 'u', 'n', 'k', '!'}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundDecodeJob source(Bytes(c.bytes));
+        EXPECT_TRUE(source.Decodes(c.bytes.data(), c.bytes.size()));
+        std::unique_ptr<WavSoundSource> got = source.Take();
+        EXPECT_EQ(got ? got->PcmSize() : 0u, c.pcmSize);
+        EXPECT_EQ(source.Take(), nullptr);
+
+        SoundDecodeJob playable(Bytes(c.bytes), player.Device(), Flags);
+        std::unique_ptr<SoundBuffer> buffer = playable.TakeBuffer();
+        EXPECT_EQ(buffer != nullptr, c.pcmSize != 0);
+        if (buffer) {
+            ASSERT_EQ(bank->InsertBuffer(0, std::move(buffer)), 0);
+            bank->Clear();
+        }
+        EXPECT_EQ(playable.TakeBuffer(), nullptr);
+    }
+}
+
+// A sound decoded ahead is the one a later addition of the same bytes gets;
+// other bytes are decoded as they come.
+TEST_F(SoundBufferTest, ASoundDecodedAheadServesTheSameBytesOnly) {
+    const std::vector<uint8_t> wav = LevelWav(441);
+    // The same length at half the level.
+    std::vector<uint8_t> other = wav;
+    for (size_t i = 44; i + 1 < other.size(); i += 2) other[i + 1] = 5000 >> 8, other[i] = 5000 & 0xFF;
+    OneFile files("data/se/level.wav", wav);
+    SoundBank::DecodeAhead(&files, "data/se/level.wav");
+    SoundBank::DecodeAhead(&files, "data/se/missing.wav");
+    EXPECT_EQ(bank->AddFromMemory(0, other.data(), static_cast<uint32_t>(other.size()), Flags), 0);
+    EXPECT_EQ(bank->AddFromMemory(1, wav.data(), static_cast<uint32_t>(wav.size()), Flags), 1);
+    bank->locked = 1;
+    SoundBuffer* a = bank->At(0);
+    SoundBuffer* b = bank->At(1);
+    ASSERT_TRUE(a && b);
+    a->Play(true, 0);
+    EXPECT_EQ(Level(Device()), 5000);
+    a->Stop(0);
+    b->Play(true, 0);
+    EXPECT_EQ(Level(Device()), 10000);
 }

@@ -31,7 +31,9 @@ TEST(BuiltPack, HoldsTheStartUpMembers) {
     struct Image {
         const char* name;
         uint32_t minWidth, minHeight;
-    } images[] = {{"data/img/turn_page0.png", 902, 600}, {"data/img/turn_page1.png", 800, 600}, {"data/img/black.png", 800, 600}};
+    } images[] = {{"data/img/turn_page0.png", 902, 600}, {"data/img/turn_page1.png", 800, 600},
+                  // Uniform: the fade draws it over the screen through a screen-sized rectangle.
+                  {"data/img/black.png", 1, 1}};
     for (const Image& im : images) {
         FileBuffer buf;
         ASSERT_TRUE(za.LoadFile(im.name, &buf)) << im.name;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/SoundBank.h"
+#include "audio/SoundDecodeJob.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
 #include "ScreenGameFixture.h"
@@ -91,6 +92,7 @@ protected:
         game.LeavePlay();
         SafeDelete(game.stage);
         SafeDelete(game.bgmMusic);
+        SafeDelete(game.musicDecode);
         UnwireGame(game);
         renderer->ClearSprites();
         fs::remove_all(folder);
@@ -275,6 +277,24 @@ INSTANTIATE_TEST_SUITE_P(Table, PlayMusic, ::testing::Values(
     // A file that is there but cannot be decoded is not passed over for the other.
     MusicCase{"UndecodableOgg", Music::BadOggAndWav, false}),
     [](const ::testing::TestParamInfo<MusicCase>& p) { return std::string(p.param.name); });
+
+// The book's move into play starts the music's decode; the game's load takes
+// it, and the next move starts another.
+TEST_F(PlayScreenTest, MusicDecodesWhileTheBookMovesAndTheLoadTakesIt) {
+    PutMusic(Music::Ogg);
+    game.RunBookMove();
+    ASSERT_NE(game.musicDecode, nullptr);
+    SoundDecodeJob* decoding = game.musicDecode;
+    game.RunBookMove();
+    EXPECT_EQ(game.musicDecode, decoding) << "one decode per move";
+    Start(Easy, Goal);
+    EXPECT_EQ(game.musicDecode, nullptr);
+    ASSERT_GE(game.bgmIndex, 0);
+    EXPECT_NE(sounds->At(game.bgmIndex), nullptr);
+    game.LeavePlay();
+    game.RunBookMove();
+    EXPECT_NE(game.musicDecode, nullptr);
+}
 
 TEST_F(PlayScreenTest, MusicStartsOnTheFirstTickEvenWhenTheGameEndsOnIt) {
     Start(Easy, Goal, Music::Wav);

@@ -325,13 +325,15 @@ protected:
         for (const SpriteCommand* s = renderer->spriteHead->next; s; s = s->next) out.push_back(s);
         return out;
     }
-    // The one overlay record, queued last, whole and unscaled at y 0.
-    const SpriteCommand* Overlay(const TextureList* sheet) {
+    // The one overlay record, queued last, unscaled at y 0: whole, or
+    // through a rectangle of the given size.
+    const SpriteCommand* Overlay(const TextureList* sheet, int width = 0, int height = 0) {
         std::vector<const SpriteCommand*> queued = Queued();
         if (queued.empty()) return nullptr;
         const SpriteCommand* s = queued.back();
         EXPECT_EQ(s->texture, sheet->GetAt(0));
-        EXPECT_EQ(s->srcRect.right - s->srcRect.left, 0);
+        EXPECT_EQ(s->srcRect.right - s->srcRect.left, width);
+        EXPECT_EQ(s->srcRect.bottom - s->srcRect.top, height);
         EXPECT_EQ(s->centreX, 0.f);
         EXPECT_EQ(s->centreY, 0.f);
         EXPECT_EQ(s->y, 0.f);
@@ -404,7 +406,8 @@ TEST_F(OverlayTest, BlackSheetAlphaRisesToTheMidpointThenFalls) {
         g.previousScene = c.previous;
         g.DrawFade();
         EXPECT_EQ(g.calls, Calls{c.beneath});
-        const SpriteCommand* s = Overlay(g.blackSheet);
+        // The small uniform sheet covers the screen through a screen-sized rectangle.
+        const SpriteCommand* s = Overlay(g.blackSheet, 800, 600);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->x, 0.f);
         EXPECT_EQ(s->colour, (c.alpha << 24) | 0xFFFFFFu);

@@ -66,8 +66,10 @@ bool MakeTurnPage0(std::string* out) { return MakePage(out, true); }
 
 bool MakeTurnPage1(std::string* out) { return MakePage(out, false); }
 
+// Uniform, so a few texels do: the fade draws it over the whole screen with
+// a source rectangle the size of the screen, and every texel it samples is black.
 bool MakeBlack(std::string* out) {
-    Canvas c(kCanvas, kCanvas);
+    Canvas c(8, 8);
     c.Fill({0, 0, 0, 255});
     return c.EncodePng(out);
 }

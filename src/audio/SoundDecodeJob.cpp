@@ -1,0 +1,42 @@
+#include "audio/SoundDecodeJob.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "audio/SoundBuffer.h"
+#include "audio/WavSoundSource.h"
+#include "platform/BackgroundJob.h"
+
+SoundDecodeJob::SoundDecodeJob(FileBuffer data, plat::SoundDevice* device, uint32_t flags)
+    : data_(std::move(data)), device_(device), flags_(flags) {
+    job_ = std::make_unique<plat::BackgroundJob>([this] { Decode(); });
+}
+
+SoundDecodeJob::~SoundDecodeJob() { job_.reset(); }
+
+void SoundDecodeJob::Decode() {
+    if (!data_.Data() || data_.Size() == 0 || data_.Size() > UINT32_MAX) return;
+    const auto size = static_cast<uint32_t>(data_.Size());
+    std::unique_ptr<WavSoundSource> source = MakeSoundSource(data_.Data(), size);
+    if (!source || !source->LoadFromMemory(data_.Data(), size)) return;
+    if (!device_) {
+        source_ = std::move(source);
+        return;
+    }
+    // The device's voices are made and filled under its mixer's lock.
+    buffer_ = std::make_unique<SoundBuffer>(device_, source.get(), flags_);
+}
+
+std::unique_ptr<SoundBuffer> SoundDecodeJob::TakeBuffer() {
+    if (job_) job_->Wait();
+    return std::move(buffer_);
+}
+
+bool SoundDecodeJob::Decodes(const void* data, size_t size) const {
+    return data && size == data_.Size() && std::memcmp(data, data_.Data(), size) == 0;
+}
+
+std::unique_ptr<WavSoundSource> SoundDecodeJob::Take() {
+    if (job_) job_->Wait();
+    return std::move(source_);
+}

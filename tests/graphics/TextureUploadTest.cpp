@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "graphics/GfxTestSupport.h"
+#include "platform/GraphicsDevice.h"
+#include "platform/SpriteBatch.h"
+#include "platform/Texture.h"
+#include "platform/TextureFiles.h"
+
+namespace plat {
+bool operator==(const Rect& a, const Rect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+void PrintTo(const Rect& r, std::ostream* os) {
+    *os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
+}
+}  // namespace plat
+
+using namespace plat;
+
+namespace {
+
+constexpr uint32_t Opaque = 0xFF20C040u, Clear = 0x00FFFFFFu;
+
+// A w × h sheet, opaque but for the rectangle hole (exclusive right and bottom).
+std::vector<uint32_t> SheetWithHole(uint32_t w, uint32_t h, Rect hole) {
+    std::vector<uint32_t> t(static_cast<size_t>(w) * h, Opaque);
+    for (int32_t y = hole.top; y < hole.bottom; ++y)
+        for (int32_t x = hole.left; x < hole.right; ++x) t[static_cast<size_t>(y) * w + static_cast<size_t>(x)] = Clear;
+    return t;
+}
+
+std::vector<Rect> Rects(std::initializer_list<Rect> list) { return list; }
+
+
+TEST(VisibleParts, LeaveOutOnlyWhatNoSampleCanReach) {
+    const struct {
+        const char* name;
+        std::vector<uint32_t> texels;
+        uint32_t w, h;
+        std::vector<Rect> parts;
+    } cases[] = {
+        {"opaque: whole", SheetWithHole(16, 4, {0, 0, 0, 0}), 16, 4, Rects({{0, 0, 16, 4}})},
+        {"clear: nothing", std::vector<uint32_t>(64, Clear), 16, 4, {}},
+        // A frame round a window: the hole shrinks by one texel on every side.
+        {"frame", SheetWithHole(32, 12, {4, 2, 28, 10}), 32, 12,
+         Rects({{0, 0, 32, 3}, {0, 3, 5, 9}, {27, 3, 32, 9}, {0, 9, 32, 12}})},
+        // A run of transparency at the edge trims the sheet there.
+        {"right clear", SheetWithHole(32, 2, {20, 0, 32, 2}), 32, 2, Rects({{0, 0, 21, 2}})},
+        // A run too short to cut leaves the row whole.
+        {"short run", SheetWithHole(32, 2, {10, 0, 14, 2}), 32, 2, Rects({{0, 0, 32, 2}})},
+        // A faint texel counts: only alpha 0 is left out, and of a row only its longest run.
+        {"faint", [] {
+             std::vector<uint32_t> t(64 * 2, Clear);
+             t[40] = 0x01000000u;
+             return t;
+         }(), 64, 2, Rects({{39, 0, 64, 2}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindVisibleParts(c.texels.data(), c.w, c.h), c.parts);
+    }
+}
+
+TEST(VisibleParts, AnIrregularSheetIsOneRectangleRoundWhatShows) {
+    // A diagonal of dots: every row its own band.
+    std::vector<uint32_t> t(128 * 128, Clear);
+    for (int i = 10; i < 110; ++i) t[static_cast<size_t>(i) * 128 + static_cast<size_t>(i)] = Opaque;
+    EXPECT_EQ(FindVisibleParts(t.data(), 128, 128), Rects({{9, 9, 111, 111}}));
+}
+
+// The same sheet drawn in pieces and drawn whole (a texture written in parts
+// does not know its pieces) gives the same pixels, also at a position between pixels.
+TEST_F(DeviceTest, SpritesInPiecesShowTheSamePixelsAsWhole) {
+    const uint32_t w = 64, h = 32;
+    std::vector<uint32_t> texels = SheetWithHole(w, h, {8, 6, 56, 26});
+    for (uint32_t i = 0; i < w * h; ++i)
+        if (texels[i] == Opaque) texels[i] = 0xC0000000u | (i * 2654435761u & 0xFFFFFFu);
+    Texture* pieces = MakeTexture(w, h, texels);
+    ASSERT_NE(pieces, nullptr);
+    ASSERT_NE(pieces->VisibleParts(), nullptr);
+    EXPECT_GT(pieces->VisibleParts()->size(), 1u);
+    Texture* whole = nullptr;
+    ASSERT_EQ(device->CreateTexture(w, h, 1, 0, FormatA8R8G8B8, PoolManaged, &whole), GfxOk);
+    whole->WriteRect({0, 0, static_cast<int32_t>(w), 1}, texels.data());
+    whole->WriteRect({0, 1, static_cast<int32_t>(w), static_cast<int32_t>(h)}, texels.data() + w);
+    ASSERT_EQ(whole->VisibleParts(), nullptr);
+
+    SpriteBatch* sprite = nullptr;
+    ASSERT_EQ(SpriteBatch::Create(device, &sprite), GfxOk);
+    for (const Vector3 at : {Vector3{10.f, 10.f, 0.f}, Vector3{10.5f, 10.25f, 0.f}}) {
+        SCOPED_TRACE(at.x);
+        std::vector<uint32_t> drawn[2];
+        for (int k = 0; k < 2; ++k) {
+            device->Clear(0, nullptr, ClearTarget, 0xFF305070u, 1.f, 0);
+            ASSERT_EQ(sprite->Begin(SpriteAlphaBlend), GfxOk);
+            const Rect source{2, 1, 62, 31};
+            sprite->Draw(k ? whole : pieces, &source, nullptr, &at, 0xFFFFFFFFu);
+            sprite->End();
+            drawn[k] = Pixels(0, 0, 80, 50);
+        }
+        EXPECT_EQ(drawn[0], drawn[1]);
+    }
+    sprite->Release();
+    pieces->Release();
+    whole->Release();
+}
+
+// An image decoded ahead makes the texture its own bytes would make, and
+// serves those bytes only.
+TEST_F(DeviceTest, AnImageDecodedAheadServesTheSameBytesOnly) {
+    std::vector<uint32_t> a(16 * 8), b(16 * 8);
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] = 0xFF000000u | static_cast<uint32_t>(i * 40503u & 0xFFFFFFu);
+        b[i] = 0x80000000u | static_cast<uint32_t>(i * 7u);
+    }
+    const std::vector<uint8_t> pngA = EncodePng(16, 8, a), pngB = EncodePng(16, 8, b);
+    DecodeImageAhead(pngA.data(), pngA.size());
+    for (const auto* png : {&pngB, &pngA, &pngA}) {
+        Texture* t = nullptr;
+        ASSERT_EQ(CreateTextureFromFileInMemory(device, png->data(), png->size(), &t), GfxOk);
+        EXPECT_EQ(std::vector<uint32_t>(t->Texels(), t->Texels() + a.size()), png == &pngA ? a : b);
+        t->Release();
+    }
+}
+
+TEST_F(DeviceTest, TexelsReadBackFollowEveryLaterWrite) {
+    Texture* t = MakeTexture(4, 2, std::vector<uint32_t>(8, Opaque));
+    ASSERT_NE(t, nullptr);
+    // Read back from the device, then kept in step with writes.
+    EXPECT_EQ(t->Texels()[5], Opaque);
+    const uint32_t two[2] = {0x11223344u, 0x55667788u};
+    t->WriteRect({1, 1, 3, 2}, two);
+    EXPECT_EQ(t->Texels()[5], two[0]);
+    EXPECT_EQ(t->Texels()[6], two[1]);
+    LockedRect lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), GfxOk);
+    EXPECT_EQ(static_cast<uint32_t*>(lr.bits)[6], two[1]);
+    static_cast<uint32_t*>(lr.bits)[0] = 0xFF000001u;
+    t->UnlockRect(0);
+    EXPECT_EQ(t->Texels()[0], 0xFF000001u);
+    // A texture never written reads as zeros.
+    Texture* fresh = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, FormatA8R8G8B8, PoolManaged, &fresh), GfxOk);
+    EXPECT_EQ(fresh->Texels()[3], 0u);
+    fresh->Release();
+    t->Release();
+}
+
+// Blending is skipped only where the fragment's alpha is surely 1: a
+// translucent texel or vertex still blends over what lies beneath.
+TEST_F(DeviceTest, SourceAlphaBlendingSkipsOnlyFullAlpha) {
+    UseClipSpace();
+    device->SetRenderState(RenderState::Lighting, 0);
+    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device->SetRenderState(RenderState::SrcBlend, BlendSrcAlpha);
+    device->SetRenderState(RenderState::DestBlend, BlendInvSrcAlpha);
+    device->SetTextureStageState(0, TextureStageState::AlphaOp, OpModulate);
+    device->SetTextureStageState(0, TextureStageState::AlphaArg1, ArgTexture);
+    device->SetTextureStageState(0, TextureStageState::AlphaArg2, ArgDiffuse);
+    const struct {
+        const char* name;
+        uint32_t texel, vertex, expected;
+    } cases[] = {{"both full", 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},
+                 {"translucent vertex", 0xFFFFFFFFu, 0x80FFFFFFu, 0xFF808080u},
+                 {"translucent texel", 0x80FFFFFFu, 0xFFFFFFFFu, 0xFF808080u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texture* t = MakeTexture(2, 2, std::vector<uint32_t>(4, c.texel));
+        ASSERT_NE(t, nullptr);
+        device->SetTexture(0, t);
+        device->Clear(0, nullptr, ClearTarget | ClearZBuffer, 0xFF000000u, 1.f, 0);
+        DrawPixelQuad(0, 0, 800, 600, c.vertex);
+        EXPECT_TRUE(NearColour(Pixel(400, 300), c.expected));
+        device->SetTexture(0, nullptr);
+        t->Release();
+    }
+}
+
+}  // namespace

@@ -19,7 +19,7 @@
 #include "puzzle/GameStage.h"
 #include "scenes/Book.h"
 #include "shell/App.h"
-#include "shell/Game.h"
+#include "scenes/Game.h"
 
 // The real game in-process on the offscreen device, driven with the default
 // keys from the splash through its screens, as a player would. Every frame

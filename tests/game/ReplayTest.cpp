@@ -47,6 +47,11 @@ TEST_P(Replay, MatchesItsGoldenDigest) {
     ASSERT_TRUE(ReadRecording(ReplayFolder() / (std::string(c.name) + ".keys"), &recording, &error)) << error;
     ASSERT_TRUE(StartGame(c.difficulty, c.kind)) << "the menus did not lead into a " << c.name << " game";
     const std::vector<std::string> digest = Play(recording);
+    // Every recording plays its game to the end: the last line is the tick that ended it.
+    ASSERT_FALSE(digest.empty());
+    ASSERT_NE(digest.back().find(" end="), std::string::npos)
+        << c.name << ": the recording ran out at tick " << recording.back().tick
+        << " before its game ended; last digest:\n  " << digest.back();
 
     const std::filesystem::path golden = ReplayFolder() / (std::string(c.name) + ".golden");
     const char* update = std::getenv("VELKARIS_UPDATE_GOLDENS");

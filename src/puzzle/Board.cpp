@@ -108,9 +108,7 @@ int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* fil
     auto read = [&](const char* name) { return files->LoadFile(name, &data); };
 
     DeleteTextureList(faceTextures);
-    if (!read("data/planes.png") || !LoadTextureCells(&faceTextures, data.Data(), data.Size(), 32, 32, 9))
-        return fail("data/planes.png");
-    data.Reset();
+    if (!LoadTextureCellsFromSource(&faceTextures, files, "data/planes.png", 32, 32, 9)) return fail("data/planes.png");
 
     SafeDelete(dieMesh);
     if (!read("data/box.x")) return fail("data/box.x");
@@ -123,9 +121,7 @@ int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* fil
     data.Reset();
 
     DeleteTextureList(tileTextures);
-    if (!read("data/stage.png") || !LoadTextureCells(&tileTextures, data.Data(), data.Size(), 32, 32, 2))
-        return fail("data/stage.png");
-    data.Reset();
+    if (!LoadTextureCellsFromSource(&tileTextures, files, "data/stage.png", 32, 32, 2)) return fail("data/stage.png");
 
     SafeDelete(tileModel);
     if (!read("data/board.x")) return fail("data/board.x");
@@ -159,9 +155,8 @@ int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* fil
 
     SafeDelete(glowModel);
     DeleteTextureList(glowTextures);
-    if (!read("data/img/vanish.dds") || !LoadTextureCells(&glowTextures, data.Data(), data.Size(), 128, 128, 16))
+    if (!LoadTextureCellsFromSource(&glowTextures, files, "data/img/vanish.dds", 128, 128, 16))
         return fail("data/img/vanish.dds");
-    data.Reset();
     if (!read("data/boardw.x")) return fail("data/boardw.x");
     glowModel = new (std::nothrow) Model();
     if (!glowModel || !glowModel->SetMeshFromMemory(glowTextures, device, data.Data(), static_cast<long>(data.Size())) ||

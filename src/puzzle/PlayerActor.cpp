@@ -202,9 +202,7 @@ int PlayerActor::StepKeyframe(bool testFirst) {
 }
 
 void PlayerActor::Move(bool accelerate) {
-    offset.x += velocity.x;
-    offset.y += velocity.y;
-    offset.z += velocity.z;
+    Drift();
     if (!accelerate) return;
     velocity.x += acceleration.x;
     velocity.y += acceleration.y;

@@ -25,15 +25,9 @@ bool CsvReader::Open(const char* path, char sep, char q) {
     Close();
     separator = sep;
     quote = q;
-    if (!path || !FileExists(path)) return false;
-    FILE* f = std::fopen(path, "rb");
+    long len = 0;
+    FILE* f = OpenFileForRead(path, &len);
     if (!f) return false;
-    long len = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) len = std::ftell(f);
-    if (len < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
-        return false;
-    }
     file = f;
     ownsFile = true;
     length = len;

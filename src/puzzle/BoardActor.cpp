@@ -56,7 +56,7 @@ int DirIndex(int d) {
     }
 }
 
-constexpr Direction kDirByIndex[4] = {DirUp, DirRight, DirDown, DirLeft};
+constexpr Direction DirByIndex[4] = {DirUp, DirRight, DirDown, DirLeft};
 
 // The unit step of a pad direction on the board: Up +z, Right +x.
 void DirStep(int d, int* dc, int* dr) {
@@ -501,7 +501,7 @@ Direction BoardActor::RotateDirByYaw(Direction d, int yaw) {
     if (yaw >= 45 && yaw <= 135) quarters = 1;
     else if (yaw >= 136 && yaw <= 225) quarters = 2;
     else if (yaw >= 226 && yaw <= 314) quarters = 3;
-    return kDirByIndex[(f + quarters) % 4];
+    return DirByIndex[(f + quarters) % 4];
 }
 
 void BoardActor::SetCarriedDie(Die* die) {

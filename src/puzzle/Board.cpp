@@ -45,8 +45,8 @@ bool IsRollState(DieState s) {
 
 }  // namespace
 
-Board::Board(SoundBank* bank, SoundPlayer* player_, int* stageLevel_, int* stageMaxChain_, GameStage* stage_)
-    : stage(stage_), stageLevel(stageLevel_), stageMaxChain(stageMaxChain_), soundBank(bank), soundPlayer(player_) {}
+Board::Board(SoundBank* bank, SoundPlayer* sounds, int* level, int* maxChain, GameStage* owner)
+    : stage(owner), stageLevel(level), stageMaxChain(maxChain), soundBank(bank), soundPlayer(sounds) {}
 
 Board::~Board() {
     // The stage deletes the character first; the board must not reach it now.
@@ -93,9 +93,9 @@ void Board::RemoveDie(int index) {
 
 int Board::NextByte() { return randomBytes ? randomBytes->NextByte() : 0; }
 
-int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* files_) {
-    device = device_;
-    files = files_;
+int Board::Load(plat::GraphicsDevice* gfx, TextureBank* bank, Directory* source) {
+    device = gfx;
+    files = source;
     failedAsset = nullptr;
     if (!files) return Refuse("assets", "have no file source");
 
@@ -169,7 +169,7 @@ int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* fil
     return 1;
 }
 
-void Board::Start(BoardActor* player_, int seed, Difficulty difficulty_, DieKind dieKind_) {
+void Board::Start(BoardActor* actor, int seed, Difficulty startDifficulty, DieKind startKind) {
     plat::Matrix t, rx;
     plat::MatrixTranslation(&t, 0.f, -0.5f, 0.f);
     plat::MatrixRotationX(&rx, HalfPi);
@@ -182,9 +182,9 @@ void Board::Start(BoardActor* player_, int seed, Difficulty difficulty_, DieKind
 
     DeleteDice();
     crushValues[0] = 1;
-    player = player_;
-    difficulty = difficulty_;
-    dieKind = dieKind_;
+    player = actor;
+    difficulty = startDifficulty;
+    dieKind = startKind;
 }
 
 Die* Board::DieAt(int column, int row) const { return InGrid(column, row) ? dice[column + row * BoardColumns] : nullptr; }

@@ -79,15 +79,15 @@ BoardActor::BoardActor() = default;
 
 BoardActor::~BoardActor() { SafeDelete(model); }
 
-int BoardActor::Load(SoundBank* bank, SoundPlayer* player, plat::GraphicsDevice* device_, TextureBank* textures,
+int BoardActor::Load(SoundBank* bank, SoundPlayer* player, plat::GraphicsDevice* gfx, TextureBank* textures,
                      Directory* files) {
-    return LoadWithCells(bank, player, device_, textures, files, 36);
+    return LoadWithCells(bank, player, gfx, textures, files, 36);
 }
 
-int BoardActor::LoadWithCells(SoundBank* bank, SoundPlayer* player, plat::GraphicsDevice* device_,
+int BoardActor::LoadWithCells(SoundBank* bank, SoundPlayer* player, plat::GraphicsDevice* gfx,
                               TextureBank* textures, Directory* files, int cellCount) {
     if (!textures || !files) return 1;
-    device = device_;
+    device = gfx;
     failedAsset = nullptr;
     auto fail = [this](const char* name) {
         failedAsset = name;
@@ -109,7 +109,7 @@ int BoardActor::LoadWithCells(SoundBank* bank, SoundPlayer* player, plat::Graphi
     return 1;
 }
 
-void BoardActor::Init(Board* board_, int walk, int climb, int stepDown, int ride, int drop, int fall, int gone,
+void BoardActor::Init(Board* playBoard, int walk, int climb, int stepDown, int ride, int drop, int fall, int gone,
                       int respawn) {
     walkDuration = walk;
     climbDuration = climb;
@@ -119,7 +119,7 @@ void BoardActor::Init(Board* board_, int walk, int climb, int stepDown, int ride
     fallDuration = fall;
     goneDuration = gone;
     respawnDuration = respawn;
-    board = board_;
+    board = playBoard;
     column = 4;
     row = 6;
     offset = {0.f, 0.f, 0.f};

@@ -75,14 +75,14 @@ PlayerActor::PlayerActor() = default;
 
 PlayerActor::~PlayerActor() = default;
 
-int PlayerActor::Load(SoundBank* bank, SoundPlayer* player, plat::GraphicsDevice* device_, TextureBank* textures,
+int PlayerActor::Load(SoundBank* bank, SoundPlayer* player, plat::GraphicsDevice* gfx, TextureBank* textures,
                       Directory* files) {
-    return LoadWithCells(bank, player, device_, textures, files, 64);
+    return LoadWithCells(bank, player, gfx, textures, files, 64);
 }
 
-void PlayerActor::Init(Board* board_, int walk, int climb, int stepDown, int ride, int drop, int fall, int gone,
+void PlayerActor::Init(Board* playBoard, int walk, int climb, int stepDown, int ride, int drop, int fall, int gone,
                        int respawn) {
-    BoardActor::Init(board_, walk, climb, stepDown, ride, drop, fall, gone, respawn);
+    BoardActor::Init(playBoard, walk, climb, stepDown, ride, drop, fall, gone, respawn);
 }
 
 void PlayerActor::Update() {

@@ -9,7 +9,8 @@ namespace {
 constexpr float QuarterTurn = 1.57079633f;
 }
 
-int AttachedEffect::InitAttached(Model* effectModel, const plat::Matrix* startWorld, int, int, int ticks, Die* followed) {
+int AttachedEffect::InitAttached(Model* effectModel, const plat::Matrix* startWorld, int, int, int ticks,
+                                 Die* followed) {
     if (!Effect::Init(effectModel, startWorld, ticks, EffectBlendAddNoDepth, 10, 16)) return 0;
     if (!TakeMaterial()) return 0;
     initialAlpha = material.diffuse.a;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr size_t kMaxAheadSounds = 16;
+constexpr size_t MaxAheadSounds = 16;
 
 // Game thread only.
 std::list<std::unique_ptr<SoundDecodeJob>>& AheadSounds() {
@@ -29,7 +29,7 @@ void SoundBank::DecodeAhead(Directory* files, const char* name) {
     FileBuffer data;
     if (!files || !name || !files->LoadFile(name, &data) || data.Size() == 0) return;
     auto& list = AheadSounds();
-    if (list.size() >= kMaxAheadSounds) list.pop_front();
+    if (list.size() >= MaxAheadSounds) list.pop_front();
     list.push_back(std::make_unique<SoundDecodeJob>(std::move(data)));
 }
 

@@ -131,7 +131,7 @@ bool AppendGlyphTextures(LinkedList* list, const char* text, plat::Colour colour
 }
 
 namespace {
-constexpr int kBoldWeight = 700;
+constexpr int BoldWeight = 700;
 }
 
 plat::FontRequest GameFont(int height) {
@@ -144,6 +144,6 @@ plat::FontRequest GameFont(int height) {
     f.pitchAndFamily = plat::FixedPitchModern;
     f.faceName = "Verdana";
     // Bold: thin strokes blur where the chain numbers crowd over the field.
-    f.weight = kBoldWeight;
+    f.weight = BoldWeight;
     return f;
 }

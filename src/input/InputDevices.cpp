@@ -3,8 +3,8 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kCooperation = plat::CoopNonExclusive | plat::CoopBackground;  // 10
-constexpr uint32_t kBufferEvents = 100;
+constexpr uint32_t Cooperation = plat::CoopNonExclusive | plat::CoopBackground;  // 10
+constexpr uint32_t BufferEvents = 100;
 }
 
 InputDevices::InputDevices() = default;
@@ -17,10 +17,10 @@ void InputDevices::SetEnumCallbacks(plat::EnumDevicesCallback joysticks, plat::E
 }
 
 bool InputDevices::SetUpDevice(plat::InputDevice* device, plat::NativeWindow* window) {
-    if (device->SetCooperativeLevel(window, kCooperation) < 0) return false;
+    if (device->SetCooperativeLevel(window, Cooperation) < 0) return false;
     if (device->EnumObjects(axesCallback_, nullptr, plat::ObjAxis) < 0) return false;
     if (device->SetAxisMode(plat::AxisMode::Absolute) < 0) return false;
-    if (device->SetBufferSize(kBufferEvents) < 0) return false;
+    if (device->SetBufferSize(BufferEvents) < 0) return false;
     device->Acquire();
     return true;
 }

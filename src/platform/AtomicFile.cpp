@@ -13,8 +13,8 @@ namespace plat {
 
 namespace {
 
-constexpr int kNameAttempts = 100;
-constexpr size_t kCopyPiece = 64 * 1024;
+constexpr int NameAttempts = 100;
+constexpr size_t CopyPiece = 64 * 1024;
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -23,10 +23,10 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string RandomSuffix() {
-    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static const char SuffixChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device random;
     std::string s(6, ' ');
-    for (char& c : s) c = kChars[random() % (sizeof kChars - 1)];
+    for (char& c : s) c = SuffixChars[random() % (sizeof SuffixChars - 1)];
     return s;
 }
 
@@ -54,7 +54,7 @@ bool AtomicFile::Open() {
     error_.clear();
     // O_EXCL refuses any name that is taken, a link included, so nothing
     // planted beside the file is ever written through.
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         std::string name = path_ + ".tmp-" + RandomSuffix();
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -100,7 +100,7 @@ bool AtomicFile::CopyFrom(const std::string& source) {
         ::close(in);
         return Fail("cannot read " + source, error);
     }
-    char piece[kCopyPiece];
+    char piece[CopyPiece];
     for (;;) {
         const ssize_t n = ::read(in, piece, sizeof piece);
         if (n < 0 && errno == EINTR) continue;

@@ -9,17 +9,17 @@ namespace plat {
 
 namespace {
 
-constexpr uint32_t kAxisOffsets[JoystickDevice::MaxAxes] = {
+constexpr uint32_t AxisOffsets[JoystickDevice::MaxAxes] = {
     offsetof(JoystickState, x),  offsetof(JoystickState, y),  offsetof(JoystickState, z),
     offsetof(JoystickState, rx), offsetof(JoystickState, ry), offsetof(JoystickState, rz),
     offsetof(JoystickState, slider), offsetof(JoystickState, slider) + sizeof(int32_t),
 };
-constexpr const char* kAxisNames[JoystickDevice::MaxAxes] = {
+constexpr const char* AxisNames[JoystickDevice::MaxAxes] = {
     "X Axis", "Y Axis", "Z Axis", "X Rotation", "Y Rotation", "Z Rotation", "Slider", "Slider",
 };
 
 int32_t* AxisField(JoystickState& s, int axis) {
-    return reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(&s) + kAxisOffsets[axis]);
+    return reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(&s) + AxisOffsets[axis]);
 }
 
 void CentredState(JoystickState* s) {
@@ -112,8 +112,8 @@ int JoystickDevice::EnumObjects(EnumObjectsCallback callback, void* context, uin
     for (int a = 0; a < n; ++a) {
         DeviceObjectInstance obj;
         obj.type = AxisObjectType(static_cast<uint32_t>(a));
-        obj.ofs = kAxisOffsets[a];
-        obj.name = kAxisNames[a];
+        obj.ofs = AxisOffsets[a];
+        obj.name = AxisNames[a];
         if (callback(&obj, context) == EnumStop) break;
     }
     return InputOk;
@@ -173,7 +173,7 @@ int JoystickDevice::Refresh() {
         now.button[b] = SDL_JoystickGetButton(joystick_, b) ? 0x80 : 0;
     for (int a = 0; a < nAxes; ++a)
         if (*AxisField(now, a) != *AxisField(state_, a))
-            QueueChange(kAxisOffsets[a], static_cast<uint32_t>(*AxisField(now, a)));
+            QueueChange(AxisOffsets[a], static_cast<uint32_t>(*AxisField(now, a)));
     for (int b = 0; b < nButtons; ++b)
         if (now.button[b] != state_.button[b])
             QueueChange(static_cast<uint32_t>(offsetof(JoystickState, button) + b), now.button[b]);

@@ -11,7 +11,7 @@ namespace {
 
 // SDL scancodes are positions (USB HID usages); DirectInput codes are too, so
 // one fixed table serves every layout.
-constexpr std::pair<SDL_Scancode, uint8_t> kPairs[] = {
+constexpr std::pair<SDL_Scancode, uint8_t> ScancodePairs[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},
     {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04}, {SDL_SCANCODE_4, 0x05},
     {SDL_SCANCODE_5, 0x06}, {SDL_SCANCODE_6, 0x07}, {SDL_SCANCODE_7, 0x08}, {SDL_SCANCODE_8, 0x09},
@@ -77,17 +77,17 @@ constexpr std::pair<SDL_Scancode, uint8_t> kPairs[] = {
 
 constexpr std::array<uint8_t, SDL_NUM_SCANCODES> BuildTable() {
     std::array<uint8_t, SDL_NUM_SCANCODES> t{};
-    for (const auto& [sdl, dik] : kPairs) t[static_cast<size_t>(sdl)] = dik;
+    for (const auto& [sdl, dik] : ScancodePairs) t[static_cast<size_t>(sdl)] = dik;
     return t;
 }
 
-constexpr std::array<uint8_t, SDL_NUM_SCANCODES> kTable = BuildTable();
+constexpr std::array<uint8_t, SDL_NUM_SCANCODES> DikByScancode = BuildTable();
 
 }  // namespace
 
 uint8_t DikFromScancode(int sdlScancode) {
     if (sdlScancode < 0 || sdlScancode >= SDL_NUM_SCANCODES) return 0;
-    return kTable[static_cast<size_t>(sdlScancode)];
+    return DikByScancode[static_cast<size_t>(sdlScancode)];
 }
 
 }  // namespace plat

@@ -13,9 +13,9 @@ namespace plat {
 namespace {
 
 // Beyond this many bands a sheet is drawn as one rectangle round what shows.
-constexpr size_t kMaxVisibleBands = 32;
+constexpr size_t MaxVisibleBands = 32;
 // A shorter transparent run is not worth a cut.
-constexpr uint32_t kMinTransparentRun = 8;
+constexpr uint32_t MinTransparentRun = 8;
 
 // Texels of a format without alpha read as opaque: texels made so in
 // storage, which is returned; the texels themselves for other formats.
@@ -97,7 +97,7 @@ std::vector<Rect> FindVisibleParts(const uint32_t* texels, uint32_t width, uint3
                 }
             }
         }
-        if (static_cast<uint32_t>(bestRight - bestLeft) < kMinTransparentRun && bestRight - bestLeft < iw)
+        if (static_cast<uint32_t>(bestRight - bestLeft) < MinTransparentRun && bestRight - bestLeft < iw)
             bestLeft = bestRight = 0;
         if (bestLeft != gapLeft || bestRight != gapRight) {
             closeBand(static_cast<int32_t>(y));
@@ -108,7 +108,7 @@ std::vector<Rect> FindVisibleParts(const uint32_t* texels, uint32_t width, uint3
     }
     closeBand(static_cast<int32_t>(h));
     if (box.right < 0) return {};
-    if (bands > kMaxVisibleBands) return {box};
+    if (bands > MaxVisibleBands) return {box};
     return parts;
 }
 

@@ -76,7 +76,7 @@ struct AheadDecode {
     std::unique_ptr<BackgroundJob> job;
 };
 
-constexpr size_t kMaxAheadDecodes = 4;
+constexpr size_t MaxAheadDecodes = 4;
 
 // Game thread only.
 std::list<AheadDecode>& AheadDecodes() {
@@ -104,7 +104,7 @@ bool TakeAheadDecode(const void* data, size_t size, DecodedImage* out) {
 void DecodeImageAhead(const void* data, size_t size) {
     if (!data || !size) return;
     std::list<AheadDecode>& list = AheadDecodes();
-    if (list.size() >= kMaxAheadDecodes) list.pop_front();
+    if (list.size() >= MaxAheadDecodes) list.pop_front();
     AheadDecode& entry = list.emplace_back();
     entry.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     entry.job = std::make_unique<BackgroundJob>(

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/BufferLock.h"
 #include "platform/GfxTypes.h"
 #include "platform/GraphicsDevice.h"
 
@@ -21,10 +22,7 @@ bool VertexBuffer::Init() {
 }
 
 int VertexBuffer::Lock(uint32_t offset, uint32_t size, void** out, uint32_t) {
-    if (!out || locked_ || offset >= length_ || (size && size > length_ - offset)) return GfxInvalidCall;
-    *out = data_.get() + offset;
-    locked_ = true;
-    return GfxOk;
+    return LockBufferBytes(data_.get(), length_, &locked_, offset, size, out);
 }
 
 int VertexBuffer::Unlock() {

@@ -9,11 +9,12 @@ namespace {
 constexpr float QuarterTurn = 1.57079633f;
 }
 
-int AttachedEffect::InitAttached(Model* model_, const plat::Matrix* world_, int, int, int duration_, Die* die_) {
-    if (!Effect::Init(model_, world_, duration_, EffectBlendAddNoDepth, 10, 16)) return 0;
+int AttachedEffect::InitAttached(Model* effectModel, const plat::Matrix* startWorld, int, int, int ticks,
+                                 Die* followed) {
+    if (!Effect::Init(effectModel, startWorld, ticks, EffectBlendAddNoDepth, 10, 16)) return 0;
     if (!TakeMaterial()) return 0;
     initialAlpha = material.diffuse.a;
-    die = die_;
+    die = followed;
     startChain = die ? die->chain : 0;
     return 1;
 }

@@ -45,8 +45,8 @@ bool IsRollState(DieState s) {
 
 }  // namespace
 
-Board::Board(SoundBank* bank, SoundPlayer* player_, int* stageLevel_, int* stageMaxChain_, GameStage* stage_)
-    : stage(stage_), stageLevel(stageLevel_), stageMaxChain(stageMaxChain_), soundBank(bank), soundPlayer(player_) {}
+Board::Board(SoundBank* bank, SoundPlayer* sounds, int* level, int* maxChain, GameStage* owner)
+    : stage(owner), stageLevel(level), stageMaxChain(maxChain), soundBank(bank), soundPlayer(sounds) {}
 
 Board::~Board() {
     // The stage deletes the character first; the board must not reach it now.
@@ -93,9 +93,9 @@ void Board::RemoveDie(int index) {
 
 int Board::NextByte() { return randomBytes ? randomBytes->NextByte() : 0; }
 
-int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* files_) {
-    device = device_;
-    files = files_;
+int Board::Load(plat::GraphicsDevice* gfx, TextureBank* bank, Directory* source) {
+    device = gfx;
+    files = source;
     failedAsset = nullptr;
     if (!files) return Refuse("assets", "have no file source");
 
@@ -108,9 +108,7 @@ int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* fil
     auto read = [&](const char* name) { return files->LoadFile(name, &data); };
 
     DeleteTextureList(faceTextures);
-    if (!read("data/planes.png") || !LoadTextureCells(&faceTextures, data.Data(), data.Size(), 32, 32, 9))
-        return fail("data/planes.png");
-    data.Reset();
+    if (!LoadTextureCellsFromSource(&faceTextures, files, "data/planes.png", 32, 32, 9)) return fail("data/planes.png");
 
     SafeDelete(dieMesh);
     if (!read("data/box.x")) return fail("data/box.x");
@@ -123,9 +121,7 @@ int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* fil
     data.Reset();
 
     DeleteTextureList(tileTextures);
-    if (!read("data/stage.png") || !LoadTextureCells(&tileTextures, data.Data(), data.Size(), 32, 32, 2))
-        return fail("data/stage.png");
-    data.Reset();
+    if (!LoadTextureCellsFromSource(&tileTextures, files, "data/stage.png", 32, 32, 2)) return fail("data/stage.png");
 
     SafeDelete(tileModel);
     if (!read("data/board.x")) return fail("data/board.x");
@@ -159,9 +155,8 @@ int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* fil
 
     SafeDelete(glowModel);
     DeleteTextureList(glowTextures);
-    if (!read("data/img/vanish.dds") || !LoadTextureCells(&glowTextures, data.Data(), data.Size(), 128, 128, 16))
+    if (!LoadTextureCellsFromSource(&glowTextures, files, "data/img/vanish.dds", 128, 128, 16))
         return fail("data/img/vanish.dds");
-    data.Reset();
     if (!read("data/boardw.x")) return fail("data/boardw.x");
     glowModel = new (std::nothrow) Model();
     if (!glowModel || !glowModel->SetMeshFromMemory(glowTextures, device, data.Data(), static_cast<long>(data.Size())) ||
@@ -174,7 +169,7 @@ int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* fil
     return 1;
 }
 
-void Board::Start(BoardActor* player_, int seed, Difficulty difficulty_, DieKind dieKind_) {
+void Board::Start(BoardActor* actor, int seed, Difficulty startDifficulty, DieKind startKind) {
     plat::Matrix t, rx;
     plat::MatrixTranslation(&t, 0.f, -0.5f, 0.f);
     plat::MatrixRotationX(&rx, HalfPi);
@@ -187,9 +182,9 @@ void Board::Start(BoardActor* player_, int seed, Difficulty difficulty_, DieKind
 
     DeleteDice();
     crushValues[0] = 1;
-    player = player_;
-    difficulty = difficulty_;
-    dieKind = dieKind_;
+    player = actor;
+    difficulty = startDifficulty;
+    dieKind = startKind;
 }
 
 Die* Board::DieAt(int column, int row) const { return InGrid(column, row) ? dice[column + row * BoardColumns] : nullptr; }

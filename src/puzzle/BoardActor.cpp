@@ -56,7 +56,7 @@ int DirIndex(int d) {
     }
 }
 
-constexpr Direction kDirByIndex[4] = {DirUp, DirRight, DirDown, DirLeft};
+constexpr Direction DirByIndex[4] = {DirUp, DirRight, DirDown, DirLeft};
 
 // The unit step of a pad direction on the board: Up +z, Right +x.
 void DirStep(int d, int* dc, int* dr) {
@@ -79,15 +79,15 @@ BoardActor::BoardActor() = default;
 
 BoardActor::~BoardActor() { SafeDelete(model); }
 
-int BoardActor::Load(SoundBank* bank, SoundPlayer* player, plat::GraphicsDevice* device_, TextureBank* textures,
+int BoardActor::Load(SoundBank* bank, SoundPlayer* player, plat::GraphicsDevice* gfx, TextureBank* textures,
                      Directory* files) {
-    return LoadWithCells(bank, player, device_, textures, files, 36);
+    return LoadWithCells(bank, player, gfx, textures, files, 36);
 }
 
-int BoardActor::LoadWithCells(SoundBank* bank, SoundPlayer* player, plat::GraphicsDevice* device_,
+int BoardActor::LoadWithCells(SoundBank* bank, SoundPlayer* player, plat::GraphicsDevice* gfx,
                               TextureBank* textures, Directory* files, int cellCount) {
     if (!textures || !files) return 1;
-    device = device_;
+    device = gfx;
     failedAsset = nullptr;
     auto fail = [this](const char* name) {
         failedAsset = name;
@@ -109,7 +109,7 @@ int BoardActor::LoadWithCells(SoundBank* bank, SoundPlayer* player, plat::Graphi
     return 1;
 }
 
-void BoardActor::Init(Board* board_, int walk, int climb, int stepDown, int ride, int drop, int fall, int gone,
+void BoardActor::Init(Board* playBoard, int walk, int climb, int stepDown, int ride, int drop, int fall, int gone,
                       int respawn) {
     walkDuration = walk;
     climbDuration = climb;
@@ -119,7 +119,7 @@ void BoardActor::Init(Board* board_, int walk, int climb, int stepDown, int ride
     fallDuration = fall;
     goneDuration = gone;
     respawnDuration = respawn;
-    board = board_;
+    board = playBoard;
     column = 4;
     row = 6;
     offset = {0.f, 0.f, 0.f};
@@ -364,12 +364,20 @@ void BoardActor::HandleInputOnFloor(Direction d, int action) {
     }
 }
 
-void BoardActor::TickWalk() {
-    ++walkCounter;
+void BoardActor::Drift() {
     offset.x += velocity.x;
     offset.y += velocity.y;
     offset.z += velocity.z;
-    if (walkCounter <= walkDuration) return;
+}
+
+bool BoardActor::AdvanceMove(int* counter, int duration) {
+    ++*counter;
+    Drift();
+    return *counter > duration;
+}
+
+void BoardActor::TickWalk() {
+    if (!AdvanceMove(&walkCounter, walkDuration)) return;
     offset = velocity = {0.f, 0.f, 0.f};
     walkCounter = 0;
     StepCell(static_cast<Direction>(facing));
@@ -377,11 +385,7 @@ void BoardActor::TickWalk() {
 }
 
 void BoardActor::TickClimb() {
-    ++climbCounter;
-    offset.x += velocity.x;
-    offset.y += velocity.y;
-    offset.z += velocity.z;
-    if (climbCounter <= climbDuration) return;
+    if (!AdvanceMove(&climbCounter, climbDuration)) return;
     offset = velocity = {0.f, 0.f, 0.f};
     climbCounter = 0;
     onDie = 1;
@@ -390,11 +394,7 @@ void BoardActor::TickClimb() {
 }
 
 void BoardActor::TickStepDown() {
-    ++stepDownCounter;
-    offset.x += velocity.x;
-    offset.y += velocity.y;
-    offset.z += velocity.z;
-    if (stepDownCounter <= stepDownDuration) return;
+    if (!AdvanceMove(&stepDownCounter, stepDownDuration)) return;
     offset = velocity = {0.f, 0.f, 0.f};
     stepDownCounter = 0;
     onDie = 0;
@@ -403,17 +403,14 @@ void BoardActor::TickStepDown() {
 }
 
 void BoardActor::TickRide() {
-    ++rideCounter;
-    offset.x += velocity.x;
-    offset.y += velocity.y;
-    offset.z += velocity.z;
+    const bool done = AdvanceMove(&rideCounter, rideDuration);
     // Up over the first half of the roll, down over the second.
     const float lift = 1.f / static_cast<float>(rideDuration);
     if (rideCounter < rideDuration / 2)
         offset.y += lift;
     else
         offset.y -= lift;
-    if (rideCounter <= rideDuration) return;
+    if (!done) return;
     offset = velocity = {0.f, 0.f, 0.f};
     rideCounter = 0;
     StepCell(static_cast<Direction>(facing));
@@ -431,11 +428,7 @@ void BoardActor::TickDrop() {
 }
 
 void BoardActor::TickFall() {
-    ++fallCounter;
-    offset.x += velocity.x;
-    offset.y += velocity.y;
-    offset.z += velocity.z;
-    if (fallCounter <= fallDuration) return;
+    if (!AdvanceMove(&fallCounter, fallDuration)) return;
     offset = velocity = {0.f, 0.f, 0.f};
     fallCounter = 0;
     onDie = 0;
@@ -446,11 +439,7 @@ void BoardActor::TickFall() {
 }
 
 void BoardActor::TickGone() {
-    ++goneCounter;
-    offset.x += velocity.x;
-    offset.y += velocity.y;
-    offset.z += velocity.z;
-    if (goneCounter <= goneDuration) return;
+    if (!AdvanceMove(&goneCounter, goneDuration)) return;
     velocity = {0.f, 0.f, 0.f};
     goneCounter = 0;
     offset = {0.f, 3.f, 0.f};
@@ -461,11 +450,7 @@ void BoardActor::TickGone() {
 }
 
 void BoardActor::TickRespawn() {
-    ++respawnCounter;
-    offset.x += velocity.x;
-    offset.y += velocity.y;
-    offset.z += velocity.z;
-    if (respawnCounter <= respawnDuration) return;
+    if (!AdvanceMove(&respawnCounter, respawnDuration)) return;
     offset = velocity = {0.f, 0.f, 0.f};
     respawnCounter = 0;
     onDie = 0;
@@ -516,7 +501,7 @@ Direction BoardActor::RotateDirByYaw(Direction d, int yaw) {
     if (yaw >= 45 && yaw <= 135) quarters = 1;
     else if (yaw >= 136 && yaw <= 225) quarters = 2;
     else if (yaw >= 226 && yaw <= 314) quarters = 3;
-    return kDirByIndex[(f + quarters) % 4];
+    return DirByIndex[(f + quarters) % 4];
 }
 
 void BoardActor::SetCarriedDie(Die* die) {

@@ -191,6 +191,11 @@ protected:
     void StepCell(Direction d);
     // Every change of movement state: SetState picks the animation, then the state is written.
     void EnterState(ActorState s);
+    // One tick of the velocity added to the offset.
+    void Drift();
+    // One tick of a timed move: the counter counts it and the offset drifts;
+    // true once the counter has passed the duration.
+    bool AdvanceMove(int* counter, int duration);
     // velocity = one cell in d over duration ticks, on the floor's plane.
     void MoveToward(Direction d, int duration);
     // The opening of input on a die top, the same for every actor: a fall

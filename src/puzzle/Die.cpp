@@ -60,8 +60,8 @@ const int Die::LayoutFaces1And5To9[6][4][6] = {
     {{8, 4, 0, 7, 6, 5}, {8, 5, 0, 6, 4, 7}, {8, 6, 0, 5, 7, 4}, {8, 7, 0, 4, 5, 6}},
 };
 
-Die::Die(SoundBank* bank, SoundPlayer* player, const int* appearLength_, const int* appearCounter_)
-    : appearLength(appearLength_), appearCounter(appearCounter_), soundBank(bank), soundPlayer(player) {
+Die::Die(SoundBank* bank, SoundPlayer* player, const int* sharedLength, const int* sharedCounter)
+    : appearLength(sharedLength), appearCounter(sharedCounter), soundBank(bank), soundPlayer(player) {
     plat::MatrixIdentity(&world);
 }
 
@@ -79,20 +79,20 @@ void Die::FreeOwnAssets() {
 
 bool Die::MeshFitsDie(const Mesh* m) { return m && m->mesh && m->materials && m->materialCount >= 6; }
 
-int Die::LoadOwn(plat::GraphicsDevice* device_, TextureBank* bank, Directory* files, int orientation) {
-    if (!device_ || !bank || !files) return 0;
+int Die::LoadOwn(plat::GraphicsDevice* gfx, TextureBank* bank, Directory* files, int orientation) {
+    if (!gfx || !bank || !files) return 0;
     TextureList* sheet = nullptr;
     if (!LoadTextureCellsFromSource(&sheet, files, "data/planes.png", 32, 32, 6)) return 0;
     FileBuffer box;
     Mesh* cube = new (std::nothrow) Mesh();
     if (!cube || !files->LoadFile("data/box.x", &box) ||
-        !cube->LoadFromMemory(box.Data(), static_cast<long>(box.Size()), device_) || !MeshFitsDie(cube)) {
+        !cube->LoadFromMemory(box.Data(), static_cast<long>(box.Size()), gfx) || !MeshFitsDie(cube)) {
         delete cube;
         DeleteTextureList(sheet);
         return 0;
     }
     FreeOwnAssets();
-    device = device_;
+    device = gfx;
     mesh = cube;
     faceSheet = sheet;
     CopyMaterials();
@@ -101,17 +101,17 @@ int Die::LoadOwn(plat::GraphicsDevice* device_, TextureBank* bank, Directory* fi
     return 1;
 }
 
-int Die::Init(plat::GraphicsDevice* device_, Mesh* mesh_, TextureList* faceSheet_, int orientation,
-              Difficulty difficulty_, DieKind kind_) {
-    if (!device_ || !mesh_ || !faceSheet_) return 0;
-    device = device_;
-    mesh = mesh_;
-    faceSheet = faceSheet_;
+int Die::Init(plat::GraphicsDevice* gfx, Mesh* cube, TextureList* sheet, int orientation,
+              Difficulty gameDifficulty, DieKind faceKind) {
+    if (!gfx || !cube || !sheet) return 0;
+    device = gfx;
+    mesh = cube;
+    faceSheet = sheet;
     plat::MatrixIdentity(&world);
     CopyMaterials();
-    SetOrientation(orientation, kind_);
-    kind = kind_;
-    difficulty = difficulty_;
+    SetOrientation(orientation, faceKind);
+    kind = faceKind;
+    difficulty = gameDifficulty;
     return 1;
 }
 
@@ -167,8 +167,8 @@ int Die::StartRoll(DieState roll) {
     return 1;
 }
 
-int Die::StartVanish(int chain_) {
-    chain = chain_;
+int Die::StartVanish(int chainCount) {
+    chain = chainCount;
     if (state != DieState::Vanishing) vanishTick = 0;
     state = DieState::Vanishing;
 
@@ -298,13 +298,13 @@ void Die::TurnFaces(DieState roll) {
     }
 }
 
-void Die::SetOrientation(int orientation, DieKind kind_) {
+void Die::SetOrientation(int orientation, DieKind faceKind) {
     int r = orientation % 24;
     if (r < 0) r += 24;  // the board passes bytes; keep any int inside the table
     int top = r / 4;
     int turn = r % 4;
-    const int(*table)[4][6] = kind_ == Faces1To6       ? LayoutFaces1To6
-                              : kind_ == Faces1And5To9 ? LayoutFaces1And5To9
+    const int(*table)[4][6] = faceKind == Faces1To6       ? LayoutFaces1To6
+                              : faceKind == Faces1And5To9 ? LayoutFaces1And5To9
                                                        : LayoutFaces1To4;
     for (int s = 0; s < 6; ++s) SetFace(s, table[top][turn][s]);
     for (int s = 0; s < 6; ++s) meshFaces[s] = faces[s];

@@ -18,7 +18,7 @@ uint32_t Magnitude(int v) { return v < 0 ? 0u - static_cast<uint32_t>(v) : stati
 
 }  // namespace
 
-DigitDisplay::DigitDisplay(Renderer* renderer_) : renderer(renderer_) {}
+DigitDisplay::DigitDisplay(Renderer* target) : renderer(target) {}
 
 DigitDisplay::~DigitDisplay() { FreeHudGlyphs({glyphs, ownsGlyphs, glyphWidth, glyphHeight}); }
 
@@ -42,14 +42,14 @@ int DigitDisplay::LoadGlyphsFromStream(FILE* file, long size, int cellW, int cel
 
 int DigitDisplay::ReadGlyphSize() { return ReadHudGlyphSize(glyphs, &glyphWidth, &glyphHeight) ? 1 : 0; }
 
-void DigitDisplay::Configure(int digits_, int x_, int y_, int zeroPad_, int alignment_, int signMode_, int value_) {
-    digits = digits_;
-    x = x_;
-    y = y_;
-    zeroPad = zeroPad_;
-    alignment = alignment_;
-    signMode = signMode_;
-    value = value_;
+void DigitDisplay::Configure(int places, int anchorX, int anchorY, int pad, int align, int signing, int number) {
+    digits = places;
+    x = anchorX;
+    y = anchorY;
+    zeroPad = pad;
+    alignment = align;
+    signMode = signing;
+    value = number;
     width = MeasureWidth();
     height = MeasureHeight();
 }

@@ -6,18 +6,18 @@
 
 Effect::Effect(EffectType t) : type(t) { plat::MatrixIdentity(&world); }
 
-int Effect::Init(Model* model_, const plat::Matrix* world_, int duration_, int blendMode_, int ticksPerCell_,
-                 int cellCount_) {
+int Effect::Init(Model* effectModel, const plat::Matrix* startWorld, int ticks, int blend, int cellTicks,
+                 int cells) {
     if (model) return 0;
-    model = model_;
-    if (world_)
-        world = *world_;
+    model = effectModel;
+    if (startWorld)
+        world = *startWorld;
     else
         plat::MatrixIdentity(&world);
-    duration = duration_;
-    blendMode = blendMode_;
-    ticksPerCell = ticksPerCell_;
-    cellCount = cellCount_;
+    duration = ticks;
+    blendMode = blend;
+    ticksPerCell = cellTicks;
+    cellCount = cells;
     return 1;
 }
 

@@ -9,9 +9,9 @@ FloorCell::~FloorCell() {
     tiles = nullptr;
 }
 
-int FloorCell::Init(TextureList* tiles_, Model* tileModel_) {
-    tiles = tiles_;
-    tileModel = tileModel_;
+int FloorCell::Init(TextureList* tileSheet, Model* tileMesh) {
+    tiles = tileSheet;
+    tileModel = tileMesh;
     return 1;
 }
 
@@ -20,9 +20,9 @@ int FloorCell::ChangeState(FloorCellState s) {
     return 1;
 }
 
-int FloorCell::Start(int tile_, FloorCellState s, int duration_) {
-    tile = tile_;
-    duration = duration_;
+int FloorCell::Start(int tileIndex, FloorCellState s, int ticks) {
+    tile = tileIndex;
+    duration = ticks;
     SetState(s);
     return 1;
 }

@@ -35,32 +35,32 @@ const int ScoreThresholds[101] = {
 
 namespace {
 
-constexpr plat::Colour kWhite = 0xFFFFFFFFu;
-constexpr plat::Colour kRed = 0xFFFF0000u;
+constexpr plat::Colour White = 0xFFFFFFFFu;
+constexpr plat::Colour RecordRed = 0xFFFF0000u;
 
 // Every game starts its die feed from the same seed.
-constexpr int kGameSeed = 10;
+constexpr int GameSeed = 10;
 
 // The side panel: its font size, the right end of its numbers and clock, and
 // each number's digits and row.
-constexpr int kPanelFontSize = 36;
-constexpr int kPanelRight = 700;
+constexpr int PanelFontSize = 36;
+constexpr int PanelRight = 700;
 struct NumberPlace {
     int digits;
     int y;
 };
-constexpr NumberPlace kHiScorePlace = {7, 70};
-constexpr NumberPlace kScorePlace = {7, 150};
-constexpr NumberPlace kLevelPlace = {3, 230};
-constexpr NumberPlace kChainPlace = {3, 315};
-constexpr int kClockY = 400;
+constexpr NumberPlace HiScorePlace = {7, 70};
+constexpr NumberPlace ScorePlace = {7, 150};
+constexpr NumberPlace LevelPlace = {3, 230};
+constexpr NumberPlace ChainPlace = {3, 315};
+constexpr int ClockY = 400;
 
 // The penalty gauge under the panel: the bar's left end and the frame's corner.
-constexpr float kGaugeBarX = 527.f, kGaugeBarY = 522.f;
-constexpr float kGaugeFrameX = 525.f, kGaugeFrameY = 520.f;
+constexpr float GaugeBarX = 527.f, GaugeBarY = 522.f;
+constexpr float GaugeFrameX = 525.f, GaugeFrameY = 520.f;
 
 // Where the field is looked at from, by camera index.
-constexpr float kCameraOffsets[2][3] = {{0.f, 0.f, 0.f}, {-7.f, 0.f, 10.f}};
+constexpr float CameraOffsets[2][3] = {{0.f, 0.f, 0.f}, {-7.f, 0.f, 10.f}};
 
 void QueuePicture(Renderer* renderer, const TextureList* picture, int cell, float x, float y, plat::Colour colour) {
     if (!picture) return;
@@ -76,8 +76,8 @@ void Remeasure(DigitDisplay* d, int value) {
 
 DigitDisplay* MakeNumber(Renderer* renderer, const plat::FontRequest& font, NumberPlace place) {
     DigitDisplay* d = new DigitDisplay(renderer);
-    d->CreateGlyphs("0123456789", kWhite, &font);
-    d->Configure(place.digits, kPanelRight, place.y, 0, AlignRight, 0, 0);
+    d->CreateGlyphs("0123456789", White, &font);
+    d->Configure(place.digits, PanelRight, place.y, 0, AlignRight, 0, 0);
     return d;
 }
 
@@ -154,23 +154,23 @@ TextureList* GameStage::LoadImage(const char* name, Directory* files) {
 
 namespace {
 // The two full-screen pictures, the longest to decode.
-constexpr const char* kBackgroundImage = "data/img/bg.png";
-constexpr const char* kPauseImage = "data/img/game_pause.png";
+constexpr const char* BackgroundImage = "data/img/bg.png";
+constexpr const char* PauseImage = "data/img/game_pause.png";
 }  // namespace
 
 // The game's sounds in the order of their fields below.
-constexpr const char* kSoundFiles[] = {"data/se/c00d0.ogg", "data/se/c00o0.ogg", "data/se/d00r0.ogg",
+constexpr const char* SoundFiles[] = {"data/se/c00d0.ogg", "data/se/c00o0.ogg", "data/se/d00r0.ogg",
                                        "data/se/d00v0.ogg", "data/se/c00c2.ogg", "data/se/c00c3.ogg",
                                        "data/se/s00r0.ogg", "data/se/d00s0.ogg", "data/se/d00s1.ogg"};
 
 void GameStage::DecodeAhead(Directory* files) {
-    DecodeTextureFileAhead(files, kBackgroundImage);
-    DecodeTextureFileAhead(files, kPauseImage);
-    for (const char* name : kSoundFiles) SoundBank::DecodeAhead(files, name);
+    DecodeTextureFileAhead(files, BackgroundImage);
+    DecodeTextureFileAhead(files, PauseImage);
+    for (const char* name : SoundFiles) SoundBank::DecodeAhead(files, name);
 }
 
 void GameStage::LoadImages(Directory* files) {
-    background = LoadImage(kBackgroundImage, files);
+    background = LoadImage(BackgroundImage, files);
     heldFrame = LoadImage("data/img/sel_cursor.png", files);
     emptyFrame = LoadImage("data/img/no_sel_cursor.png", files);
 }
@@ -183,17 +183,17 @@ SoundBuffer* GameStage::LoadSound(const char* name, Directory* files) {
 }
 
 void GameStage::LoadSounds(Directory* files) {
-    dropFrame1Sound = LoadSound(kSoundFiles[0], files);
+    dropFrame1Sound = LoadSound(SoundFiles[0], files);
     stepDownFrame3Sound = dropFrame1Sound;
-    sinkSound = LoadSound(kSoundFiles[1], files);
-    rollSound = LoadSound(kSoundFiles[2], files);
-    vanishSound = LoadSound(kSoundFiles[3], files);
-    climbFrame2Sound = LoadSound(kSoundFiles[4], files);
+    sinkSound = LoadSound(SoundFiles[1], files);
+    rollSound = LoadSound(SoundFiles[2], files);
+    vanishSound = LoadSound(SoundFiles[3], files);
+    climbFrame2Sound = LoadSound(SoundFiles[4], files);
     stepDownFrame2Sound = climbFrame2Sound;
-    climbFrame3Sound = LoadSound(kSoundFiles[5], files);
-    recoverSound = LoadSound(kSoundFiles[6], files);
-    grabSound = LoadSound(kSoundFiles[7], files);
-    releaseSound = LoadSound(kSoundFiles[8], files);
+    climbFrame3Sound = LoadSound(SoundFiles[5], files);
+    recoverSound = LoadSound(SoundFiles[6], files);
+    grabSound = LoadSound(SoundFiles[7], files);
+    releaseSound = LoadSound(SoundFiles[8], files);
 }
 
 int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer* sounds, int cameraIndex_,
@@ -213,15 +213,15 @@ int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer*
     LoadImages(files);
     LoadSounds(files);
 
-    const plat::FontRequest font = GameFont(kPanelFontSize);
-    hiScoreDisplay = MakeNumber(renderer, font, kHiScorePlace);
-    scoreDisplay = MakeNumber(renderer, font, kScorePlace);
-    chainDisplay = MakeNumber(renderer, font, kChainPlace);
-    levelDisplay = MakeNumber(renderer, font, kLevelPlace);
+    const plat::FontRequest font = GameFont(PanelFontSize);
+    hiScoreDisplay = MakeNumber(renderer, font, HiScorePlace);
+    scoreDisplay = MakeNumber(renderer, font, ScorePlace);
+    chainDisplay = MakeNumber(renderer, font, ChainPlace);
+    levelDisplay = MakeNumber(renderer, font, LevelPlace);
     timeDisplay = new TimeDisplay(renderer);
-    timeDisplay->CreateGlyphs("0123456789:.", kWhite, &font);
+    timeDisplay->CreateGlyphs("0123456789:.", White, &font);
     // Zero-padded hours, minutes and seconds.
-    timeDisplay->Configure(kPanelRight, kClockY, 1, 1, HoursMinutesSeconds, 0);
+    timeDisplay->Configure(PanelRight, ClockY, 1, 1, HoursMinutesSeconds, 0);
 
     // Only the two rows of the offset table exist.
     cameraIndex = cameraIndex_ == 1 ? 1 : 0;
@@ -246,22 +246,22 @@ int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer*
     if (!player->Load(bank, sounds, renderer->device, textures, files)) return Failed(player->failedAsset);
     player->Init(board, StageWalkTicks, StageClimbTicks, StageStepDownTicks, StageRideTicks, StageDropTicks,
                  StageFallTicks, StageGoneTicks, StageRespawnTicks);
-    board->Start(player, kGameSeed, difficulty, dieKind);
+    board->Start(player, GameSeed, difficulty, dieKind);
     board->scoreCallback = OnGroupVanished;
 
     meter = new MeterGauge();
     if (!meter->Load(device, renderer, textures, files, "data/img/meter_flame.png", "data/img/meter.png"))
         return Failed(meter->failedAsset);
-    meter->barX = kGaugeBarX;
-    meter->barY = kGaugeBarY;
-    meter->frameX = kGaugeFrameX;
-    meter->frameY = kGaugeFrameY;
+    meter->barX = GaugeBarX;
+    meter->barY = GaugeBarY;
+    meter->frameX = GaugeFrameX;
+    meter->frameY = GaugeFrameY;
     meter->maximum = 100;
     meter->value = 100;
     meter->warning = 0;
 
-    pauseImage = LoadImage(kPauseImage, files);
-    if (!pauseImage) return Failed(kPauseImage);
+    pauseImage = LoadImage(PauseImage, files);
+    if (!pauseImage) return Failed(PauseImage);
     LoadTextureCellsFromSource(&levelNames, files, "data/img/lv_name.png", 64, 64, 4);
     if (!levelNames) return Failed("data/img/lv_name.png");
 
@@ -315,9 +315,9 @@ GameStageResult GameStage::Update(Direction dir, int action, int pause, int yaw)
 
 void GameStage::DrawHud() {
     if (!renderer) return;
-    QueuePicture(renderer, background, 0, 0.f, 0.f, kWhite);
-    QueuePicture(renderer, heldFrame, 0, 232.f, 50.f, kWhite);
-    if (!player || !player->carriedDie) QueuePicture(renderer, emptyFrame, 0, 232.f, 50.f, kWhite);
+    QueuePicture(renderer, background, 0, 0.f, 0.f, White);
+    QueuePicture(renderer, heldFrame, 0, 232.f, 50.f, White);
+    if (!player || !player->carriedDie) QueuePicture(renderer, emptyFrame, 0, 232.f, 50.f, White);
 
     if (meter && board) {
         const int live = board->rows - board->firstLiveRow;
@@ -343,26 +343,26 @@ void GameStage::DrawHud() {
     }
 
     if (hiScoreDisplay && scoreDisplay)
-        hiScoreDisplay->Draw(hiScoreDisplay->value == scoreDisplay->value ? kRed : kWhite);
-    if (scoreDisplay) scoreDisplay->Draw(kWhite);
+        hiScoreDisplay->Draw(hiScoreDisplay->value == scoreDisplay->value ? RecordRed : White);
+    if (scoreDisplay) scoreDisplay->Draw(White);
     if (chainDisplay) {
         Remeasure(chainDisplay, maxChain);
-        chainDisplay->Draw(kWhite);
+        chainDisplay->Draw(White);
     }
     if (levelDisplay) {
         Remeasure(levelDisplay, level);
-        levelDisplay->Draw(level < goalLevel ? kWhite : kRed);
+        levelDisplay->Draw(level < goalLevel ? White : RecordRed);
     }
     if (timeDisplay) timeDisplay->Draw();
-    if (paused) QueuePicture(renderer, pauseImage, 0, 0.f, 0.f, kWhite);
-    QueuePicture(renderer, levelNames, difficulty, 685.f, 30.f, kWhite);
+    if (paused) QueuePicture(renderer, pauseImage, 0, 0.f, 0.f, White);
+    QueuePicture(renderer, levelNames, difficulty, 685.f, 30.f, White);
 }
 
 void GameStage::DrawField(plat::MatrixStack* stack, const plat::Vector3* eye, int yaw) {
     if (!renderer || !renderer->device || !stack || !board) return;
     renderer->SetProjection(530.f / 600.f);
     SetViewport(renderer->device, 30, 0, 530, 600);
-    const float* offset = kCameraOffsets[cameraIndex];
+    const float* offset = CameraOffsets[cameraIndex];
     stack->Translate(offset[0], offset[1], offset[2]);
     board->Draw(renderer, stack, eye, yaw);
     if (player && player->carriedDie) {

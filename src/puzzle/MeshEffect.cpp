@@ -3,9 +3,9 @@
 #include "graphics/Model.h"
 #include "platform/MatrixStack.h"
 
-int MeshEffect::Init(Model* model_, const plat::Matrix* world_, int duration_, int blendMode_, int ticksPerCell_,
-                     int cellCount_) {
-    if (!Effect::Init(model_, world_, duration_, blendMode_, ticksPerCell_, cellCount_)) return 0;
+int MeshEffect::Init(Model* effectModel, const plat::Matrix* startWorld, int ticks, int blend, int cellTicks,
+                     int cells) {
+    if (!Effect::Init(effectModel, startWorld, ticks, blend, cellTicks, cells)) return 0;
     return TakeFadingMaterial();
 }
 

@@ -31,10 +31,10 @@ MeterGauge::~MeterGauge() {
     DeleteTextureList(frameImage);
 }
 
-int MeterGauge::Load(plat::GraphicsDevice* device, Renderer* renderer_, TextureBank* bank, Directory* files,
+int MeterGauge::Load(plat::GraphicsDevice* device, Renderer* target, TextureBank* bank, Directory* files,
                      const char* framePath, const char* barPath) {
-    if (!device || !renderer_ || !bank || !files) return 0;
-    renderer = renderer_;
+    if (!device || !target || !bank || !files) return 0;
+    renderer = target;
     DeleteTextureList(barImage);
     DeleteTextureList(frameImage);
 

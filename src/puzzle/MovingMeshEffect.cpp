@@ -4,12 +4,12 @@
 
 MovingMeshEffect::MovingMeshEffect(EffectType t) : MeshEffect(t) { plat::MatrixIdentity(&delta); }
 
-int MovingMeshEffect::InitMoving(Model* model_, const plat::Matrix* world_, int duration_, int blendMode_,
-                                 int ticksPerCell_, int, const plat::Matrix* delta_) {
-    if (!Effect::Init(model_, world_, duration_, blendMode_, ticksPerCell_, 1)) return 0;
+int MovingMeshEffect::InitMoving(Model* effectModel, const plat::Matrix* startWorld, int ticks, int blend,
+                                 int cellTicks, int, const plat::Matrix* perTick) {
+    if (!Effect::Init(effectModel, startWorld, ticks, blend, cellTicks, 1)) return 0;
     if (!TakeFadingMaterial()) return 0;
-    if (!delta_) return 0;
-    delta = *delta_;
+    if (!perTick) return 0;
+    delta = *perTick;
     return 1;
 }
 

@@ -11,12 +11,12 @@
 
 NumberEffect::~NumberEffect() { DeleteTextureList(glyphs); }
 
-int NumberEffect::InitNumber(void*, Model* model_, const plat::Matrix* world_, int number, int duration_,
-                             int blendMode_, int, int, const plat::Matrix* delta_) {
-    if (!Effect::Init(model_, world_, duration_, blendMode_, 1, 1)) return 0;
+int NumberEffect::InitNumber(void*, Model* effectModel, const plat::Matrix* startWorld, int number, int ticks,
+                             int blend, int, int, const plat::Matrix* perTick) {
+    if (!Effect::Init(effectModel, startWorld, ticks, blend, 1, 1)) return 0;
     if (!TakeFadingMaterial()) return 0;
-    if (!delta_) return 0;
-    delta = *delta_;
+    if (!perTick) return 0;
+    delta = *perTick;
 
     char text[16];
     std::snprintf(text, sizeof text, "%d", number);

@@ -6,50 +6,50 @@
 
 namespace {
 
-constexpr plat::Vector3 kNone = {0.f, 0.f, 0.f};
+constexpr plat::Vector3 ZeroVector = {0.f, 0.f, 0.f};
 
 constexpr plat::Vector3 Yz(float y, float z) { return {0.f, y, z}; }
 
-PlayerKeyframe gIdle[1] = {{0, 0, nullptr, kNone, kNone}};
+PlayerKeyframe gIdle[1] = {{0, 0, nullptr, ZeroVector, ZeroVector}};
 
 PlayerKeyframe gWalk[4] = {
-    {0, 2, nullptr, kNone, Yz(0.f, 1.f / 10.f)},
-    {1, 2, nullptr, kNone, Yz(0.f, 1.f / 10.f)},
-    {2, 2, nullptr, kNone, Yz(0.f, 1.f / 10.f)},
-    {3, 2, nullptr, kNone, Yz(0.f, 1.f / 10.f)},
+    {0, 2, nullptr, ZeroVector, Yz(0.f, 1.f / 10.f)},
+    {1, 2, nullptr, ZeroVector, Yz(0.f, 1.f / 10.f)},
+    {2, 2, nullptr, ZeroVector, Yz(0.f, 1.f / 10.f)},
+    {3, 2, nullptr, ZeroVector, Yz(0.f, 1.f / 10.f)},
 };
 
 PlayerKeyframe gClimb[6] = {
-    {1, 3, nullptr, kNone, Yz(0.f, 1.f / 21.f)},
-    {6, 6, nullptr, kNone, kNone},
+    {1, 3, nullptr, ZeroVector, Yz(0.f, 1.f / 21.f)},
+    {6, 6, nullptr, ZeroVector, ZeroVector},
     {7, 6, nullptr, Yz(-1.f / 80.f, 0.f), Yz(1.f / 8.f, 1.f / 42.f)},  // the jump
-    {4, 12, nullptr, kNone, Yz(1.f / 1000.f, 0.f)},                   // the landing on the die top
-    {5, 3, nullptr, kNone, Yz(1.f / 8.f, 0.f)},
+    {4, 12, nullptr, ZeroVector, Yz(1.f / 1000.f, 0.f)},                   // the landing on the die top
+    {5, 3, nullptr, ZeroVector, Yz(1.f / 8.f, 0.f)},
     {6, 6, nullptr, Yz(-1.f / 80.f, 0.f), Yz(1.f / 16.f, 1.f / 16.f)},
 };
 
 PlayerKeyframe gStepDown[4] = {
-    {1, 3, nullptr, kNone, Yz(0.f, 1.f / 12.f)},
-    {6, 6, nullptr, kNone, kNone},
+    {1, 3, nullptr, ZeroVector, Yz(0.f, 1.f / 12.f)},
+    {6, 6, nullptr, ZeroVector, ZeroVector},
     {7, 12, nullptr, Yz(-1.f / 48.f, 0.f), Yz(1.f / 48.f, 1.f / 24.f)},  // the jump
-    {6, 12, nullptr, kNone, kNone},                                     // the landing
+    {6, 12, nullptr, ZeroVector, ZeroVector},                                     // the landing
 };
 
 PlayerKeyframe gRide[4] = {
-    {0, 3, nullptr, kNone, Yz(1.f / 30.f, 1.f / 15.f)},
-    {1, 3, nullptr, kNone, Yz(1.f / 30.f, 1.f / 15.f)},
-    {2, 3, nullptr, kNone, Yz(-1.f / 30.f, 1.f / 15.f)},
-    {3, 3, nullptr, kNone, Yz(-1.f / 30.f, 1.f / 15.f)},
+    {0, 3, nullptr, ZeroVector, Yz(1.f / 30.f, 1.f / 15.f)},
+    {1, 3, nullptr, ZeroVector, Yz(1.f / 30.f, 1.f / 15.f)},
+    {2, 3, nullptr, ZeroVector, Yz(-1.f / 30.f, 1.f / 15.f)},
+    {3, 3, nullptr, ZeroVector, Yz(-1.f / 30.f, 1.f / 15.f)},
 };
 
 PlayerKeyframe gDrop[2] = {
-    {7, 12, nullptr, Yz(-1.f / 104.f, 0.f), kNone},
-    {6, 6, nullptr, kNone, kNone},  // the landing
+    {7, 12, nullptr, Yz(-1.f / 104.f, 0.f), ZeroVector},
+    {6, 6, nullptr, ZeroVector, ZeroVector},  // the landing
 };
 
 PlayerKeyframe gFall[1] = {{0, 100, nullptr, Yz(-1.f / 505.f, 0.f), Yz(-1.f / 100.f, 0.f)}};
 
-PlayerKeyframe gGone[1] = {{0, 50, nullptr, kNone, kNone}};
+PlayerKeyframe gGone[1] = {{0, 50, nullptr, ZeroVector, ZeroVector}};
 
 PlayerKeyframe gRespawn[1] = {{0, 50, nullptr, Yz(-1.f / 408.f, 0.f), Yz(-1.f / 51.f, 0.f)}};
 
@@ -75,14 +75,14 @@ PlayerActor::PlayerActor() = default;
 
 PlayerActor::~PlayerActor() = default;
 
-int PlayerActor::Load(SoundBank* bank, SoundPlayer* player, plat::GraphicsDevice* device_, TextureBank* textures,
+int PlayerActor::Load(SoundBank* bank, SoundPlayer* player, plat::GraphicsDevice* gfx, TextureBank* textures,
                       Directory* files) {
-    return LoadWithCells(bank, player, device_, textures, files, 64);
+    return LoadWithCells(bank, player, gfx, textures, files, 64);
 }
 
-void PlayerActor::Init(Board* board_, int walk, int climb, int stepDown, int ride, int drop, int fall, int gone,
+void PlayerActor::Init(Board* playBoard, int walk, int climb, int stepDown, int ride, int drop, int fall, int gone,
                        int respawn) {
-    BoardActor::Init(board_, walk, climb, stepDown, ride, drop, fall, gone, respawn);
+    BoardActor::Init(playBoard, walk, climb, stepDown, ride, drop, fall, gone, respawn);
 }
 
 void PlayerActor::Update() {
@@ -202,9 +202,7 @@ int PlayerActor::StepKeyframe(bool testFirst) {
 }
 
 void PlayerActor::Move(bool accelerate) {
-    offset.x += velocity.x;
-    offset.y += velocity.y;
-    offset.z += velocity.z;
+    Drift();
     if (!accelerate) return;
     velocity.x += acceleration.x;
     velocity.y += acceleration.y;
@@ -215,7 +213,7 @@ void PlayerActor::TickWalk() {
     const int done = StepKeyframe(false);
     Move(false);
     if (!done) return;
-    offset = velocity = kNone;
+    offset = velocity = ZeroVector;
     StepCell(static_cast<Direction>(facing));
     EnterState(ActorState::Idle);
 }
@@ -224,7 +222,7 @@ void PlayerActor::TickClimb() {
     const int done = StepKeyframe(false);
     Move(true);
     if (!done) return;
-    offset = velocity = acceleration = kNone;
+    offset = velocity = acceleration = ZeroVector;
     onDie = 1;
     StepCell(static_cast<Direction>(facing));
     EnterState(ActorState::Idle);
@@ -234,7 +232,7 @@ void PlayerActor::TickStepDown() {
     const int done = StepKeyframe(false);
     Move(true);
     if (!done) return;
-    offset = velocity = acceleration = kNone;
+    offset = velocity = acceleration = ZeroVector;
     onDie = 0;
     StepCell(static_cast<Direction>(facing));
     EnterState(ActorState::Idle);
@@ -244,7 +242,7 @@ void PlayerActor::TickRide() {
     const int done = StepKeyframe(true);
     Move(true);
     if (!done) return;
-    offset = velocity = acceleration = kNone;
+    offset = velocity = acceleration = ZeroVector;
     // The die has rolled into that cell.
     StepCell(static_cast<Direction>(facing));
     EnterState(ActorState::Idle);
@@ -254,7 +252,7 @@ void PlayerActor::TickDrop() {
     const int done = StepKeyframe(false);
     Move(true);
     if (!done) return;
-    offset = velocity = acceleration = kNone;
+    offset = velocity = acceleration = ZeroVector;
     onDie = 0;
     EnterState(ActorState::Idle);
 }
@@ -265,7 +263,7 @@ void PlayerActor::TickFall() {
     // The die is out of reach; its held flag stays as it was.
     carriedDie = nullptr;
     if (!done) return;
-    offset = kNone;
+    offset = ZeroVector;
     onDie = 0;
     EnterState(ActorState::Gone);
 }
@@ -289,7 +287,7 @@ void PlayerActor::TickRespawn() {
         done = 1;
     }
     if (!done) return;
-    offset = kNone;
+    offset = ZeroVector;
     EnterState(ActorState::Idle);
 }
 

@@ -4,8 +4,8 @@
 
 #include "puzzle/Random.h"
 
-RandomByteTable::RandomByteTable(int modulus_, int count_)
-    : count(count_), modulus(modulus_ < 257 ? modulus_ : 256) {
+RandomByteTable::RandomByteTable(int divisor, int length)
+    : count(length), modulus(divisor < 257 ? divisor : 256) {
     if (count <= 0) {
         count = 0;
         return;
@@ -16,9 +16,9 @@ RandomByteTable::RandomByteTable(int modulus_, int count_)
 
 RandomByteTable::~RandomByteTable() = default;
 
-int RandomByteTable::Generate(int seed_) {
-    Random::Seed(static_cast<uint32_t>(seed_));
-    seed = seed_;
+int RandomByteTable::Generate(int startSeed) {
+    Random::Seed(static_cast<uint32_t>(startSeed));
+    seed = startSeed;
     for (int i = 0; i < count; ++i) {
         int v = Random::Next();
         // A modulus of 0 would divide by zero; such a table keeps the low byte.

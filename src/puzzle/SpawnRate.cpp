@@ -10,10 +10,10 @@ int Board::SpawnPercent() {
     struct Rate {
         float perLevel, scale, offset;
     };
-    static constexpr Rate kRates[] = {
+    static constexpr Rate Rates[] = {
         {0.04f, 10.f, 15.f}, {0.02f, 18.f, 20.f}, {0.013333334f, 32.f, 15.f}, {0.01f, 25.f, 45.f}};
     if (difficulty < Easy || difficulty > Luna) return 0;
-    const Rate& rate = kRates[difficulty];
+    const Rate& rate = Rates[difficulty];
     float p = static_cast<float>(CurrentLevel()) * rate.perLevel;
     p = p * rate.scale;
     p = p + rate.offset;

@@ -8,12 +8,12 @@
 #include "puzzle/HudGlyphs.h"
 #include "resources/Utilities.h"
 
-TimeDisplay::TimeDisplay(Renderer* renderer_) : renderer(renderer_) {}
+TimeDisplay::TimeDisplay(Renderer* target) : renderer(target) {}
 
 TimeDisplay::~TimeDisplay() { FreeHudGlyphs({glyphs, ownsGlyphs, glyphWidth, glyphHeight}); }
 
-int TimeDisplay::CreateGlyphs(const char* text_, plat::Colour colour, const plat::FontRequest* font) {
-    return CreateHudGlyphs({glyphs, ownsGlyphs, glyphWidth, glyphHeight}, text_, colour, font) ? 1 : 0;
+int TimeDisplay::CreateGlyphs(const char* glyphText, plat::Colour colour, const plat::FontRequest* font) {
+    return CreateHudGlyphs({glyphs, ownsGlyphs, glyphWidth, glyphHeight}, glyphText, colour, font) ? 1 : 0;
 }
 
 int TimeDisplay::UseGlyphs(TextureList* list) {
@@ -32,13 +32,13 @@ int TimeDisplay::LoadGlyphsFromStream(FILE* file, long size, int cellW, int cell
 
 int TimeDisplay::ReadGlyphSize() { return ReadHudGlyphSize(glyphs, &glyphWidth, &glyphHeight) ? 1 : 0; }
 
-void TimeDisplay::Configure(int x_, int y_, int zeroPad_, int detail_, int layout_, int value_) {
-    x = x_;
-    y = y_;
-    zeroPad = zeroPad_;
-    detail = detail_;
-    layout = layout_;
-    value = value_;
+void TimeDisplay::Configure(int anchorX, int anchorY, int pad, int detailLevel, int clockLayout, int milliseconds) {
+    x = anchorX;
+    y = anchorY;
+    zeroPad = pad;
+    detail = detailLevel;
+    layout = clockLayout;
+    value = milliseconds;
 }
 
 int TimeDisplay::GetRect(plat::Rect*) const { return 1; }

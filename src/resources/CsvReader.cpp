@@ -25,15 +25,9 @@ bool CsvReader::Open(const char* path, char sep, char q) {
     Close();
     separator = sep;
     quote = q;
-    if (!path || !FileExists(path)) return false;
-    FILE* f = std::fopen(path, "rb");
+    long len = 0;
+    FILE* f = OpenFileForRead(path, &len);
     if (!f) return false;
-    long len = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) len = std::ftell(f);
-    if (len < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
-        return false;
-    }
     file = f;
     ownsFile = true;
     length = len;
@@ -81,7 +75,7 @@ int CsvReader::ReadLine(std::string& out) {
     out.clear();
     if (startPos == -1 || pos >= length) return -1;
     // Never more than what is left to read, so the length cut needs no undo.
-    const long limit = std::min<long>(static_cast<long>(kLineMax), length - pos);
+    const long limit = std::min<long>(static_cast<long>(LineMax), length - pos);
     while (static_cast<long>(out.size()) < limit) {
         int c = NextByte();
         if (c == EOF && !buffer) break;
@@ -116,7 +110,7 @@ int CsvReader::SplitRow(std::string& line, std::vector<std::string>& fields) {
             if (!quoted) break;
             if (ReadLine(line) <= 0) break;
             rowBytes += line.size();
-            if (rowBytes > kMaxRowBytes) {
+            if (rowBytes > MaxRowBytes) {
                 rowTooLong = true;
                 fields.clear();
                 return 0;

@@ -8,12 +8,12 @@
 // quotes are dropped. Inside quotes a doubled quote is one quote character;
 // "" standing alone is an empty field, also as the last field of a row (an
 // unquoted empty last field is not a field). A quoted field may run over several physical lines, but
-// a row is capped at kMaxRowBytes: a longer one comes back with no fields, as
+// a row is capped at MaxRowBytes: a longer one comes back with no fields, as
 // a malformed row, and the reading goes on at the next physical line.
 class CsvReader {
 public:
-    static constexpr size_t kLineMax = 524;
-    static constexpr size_t kMaxRowBytes = 4096;
+    static constexpr size_t LineMax = 524;
+    static constexpr size_t MaxRowBytes = 4096;
 
     CsvReader() = default;
     // Reads an open stream from its current position, at most maxLength bytes
@@ -29,7 +29,7 @@ public:
     // Reads from memory; the bytes must outlive the reader.
     bool OpenBuffer(const char* data, size_t size, char separator, char quote);
 
-    // The next physical line (at most kLineMax bytes, up to and including an
+    // The next physical line (at most LineMax bytes, up to and including an
     // LF); its length, or -1 at the end of the data or on a read error.
     int ReadLine(std::string& out);
     // The next row into fields (emptied first): the length of its final
@@ -38,7 +38,7 @@ public:
     // Splits line (reading further lines while a quote is open); the length of the final field.
     int SplitRow(std::string& line, std::vector<std::string>& fields);
 
-    // Whether the last row read ran past kMaxRowBytes.
+    // Whether the last row read ran past MaxRowBytes.
     bool LastRowTooLong() const { return rowTooLong; }
 
 private:

@@ -48,18 +48,8 @@ int Directory::Enumerate(const char* subfolder, LinkedList* out) {
 
 FILE* Directory::OpenFile(const char* name, long* size) {
     if (!name || !size) return nullptr;
-    std::string path = basePath + name;
-    if (!FileExists(path.c_str())) return nullptr;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return nullptr;
-    long len = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) len = std::ftell(f);
-    if (len < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
-        return nullptr;
-    }
-    *size = len;
-    return f;
+    const std::string path = basePath + name;
+    return OpenFileForRead(path.c_str(), size);
 }
 
 bool Directory::LoadFile(const char* name, FileBuffer* out) {

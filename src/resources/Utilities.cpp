@@ -24,6 +24,20 @@ bool FileExists(const char* path) { return plat::IsWritableRegularFile(path); }
 
 bool DirExists(const char* path) { return plat::IsDirectory(path); }
 
+FILE* OpenFileForRead(const char* path, long* size) {
+    if (!path || !size || !FileExists(path)) return nullptr;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return nullptr;
+    long len = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) len = std::ftell(f);
+    if (len < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+        std::fclose(f);
+        return nullptr;
+    }
+    *size = len;
+    return f;
+}
+
 bool AddTrailingSlash(char* path, size_t size) {
     if (!path) return false;
     size_t n = strnlen(path, size);

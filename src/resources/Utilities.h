@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdio>
 
 // Bounded printf-style formatting. Returns the text's length; 0 when it did not
 // fit (the buffer then holds its first size-1 characters), when formatting
@@ -10,6 +11,9 @@ int FormatString(char* buffer, unsigned size, const char* format, ...) __attribu
 // A regular file with owner read and write permission; a read-only file counts as missing.
 bool FileExists(const char* path);
 bool DirExists(const char* path);
+// A file that exists as above, opened for reading with its length in *size;
+// null when it cannot be opened or measured.
+FILE* OpenFileForRead(const char* path, long* size);
 
 // Appends '/' unless the path is empty or already ends in a separator. False,
 // with the path unchanged, when the buffer of `size` bytes has no room for it.

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t kChunkSize = 8192;
+constexpr size_t ChunkSize = 8192;
 
 zip_t* Handle(void* p) { return static_cast<zip_t*>(p); }
 
@@ -31,8 +31,8 @@ bool PlausibleSize(const zip_stat_t& st) {
 }  // namespace
 
 ZipArchive::ZipArchive(const char* pw) {
-    if (pw) std::strncpy(password, pw, kArchivePasswordMax);
-    password[kArchivePasswordMax] = '\0';
+    if (pw) std::strncpy(password, pw, ArchivePasswordMax);
+    password[ArchivePasswordMax] = '\0';
 }
 
 ZipArchive::~ZipArchive() {
@@ -106,7 +106,7 @@ bool ZipArchive::LoadFile(const char* name, FileBuffer* out) {
     bool ok = PlausibleSize(st) && declared <= static_cast<zip_uint64_t>(SIZE_MAX) &&
               out->Allocate(static_cast<size_t>(declared));
     size_t total = 0;
-    uint8_t chunk[kChunkSize];
+    uint8_t chunk[ChunkSize];
     while (ok) {
         zip_int64_t n = zip_fread(zf, chunk, sizeof chunk);
         if (n < 0) ok = false;

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int kMaxPictures = 6;
-constexpr int kMaxPages = 10;
-constexpr int kStripW = 1024, kStripH = 80;
+constexpr int MaxPictures = 6;
+constexpr int MaxPages = 10;
+constexpr int StripW = 1024, StripH = 80;
 
 struct Ending {
     Difficulty own;
@@ -23,14 +23,14 @@ struct Ending {
     SceneId nextLoad;  // the next ending when passing through; unused for the last
     bool alwaysLast;   // the luna ending always turns over to the result
     int firstSlot;     // its first picture's place in Game::endingPictures
-    const char* pictures[kMaxPictures];
+    const char* pictures[MaxPictures];
     const char* text;
     int lastPage;                // also the strip's cell count less one
-    int pagePicture[kMaxPages];  // slot shown from that page on; -1 keeps the picture
+    int pagePicture[MaxPages];  // slot shown from that page on; -1 keeps the picture
 };
 
 // Slots of the pictures shared between endings: each ending loads its own copy.
-const Ending kEndings[4] = {
+const Ending Endings[4] = {
     {Easy, EndingEasyRun, EndingNormalLoad, false, 0,
      {"data/img/ee1.png", "data/img/ee2.png", "data/img/ee3.png"},
      "data/img/eeasy_text.png", 5,
@@ -51,12 +51,12 @@ const Ending kEndings[4] = {
 };
 
 bool LoadEnding(Game& g, const Ending& e) {
-    for (int i = 0; i < kMaxPictures && e.pictures[i]; ++i) {
+    for (int i = 0; i < MaxPictures && e.pictures[i]; ++i) {
         const int index = g.LoadSceneTexture(e.pictures[i]);
         g.endingPictures[e.firstSlot + i] = index;
         if (index < 0) return false;
     }
-    g.endingText = g.LoadSceneSheet(e.text, kStripW, kStripH, e.lastPage + 1);
+    g.endingText = g.LoadSceneSheet(e.text, StripW, StripH, e.lastPage + 1);
     if (g.endingText < 0) return false;
     g.endingPicture = g.endingPictures[e.firstSlot];
     g.endingPage = 0;
@@ -103,7 +103,7 @@ void DrawEnding(Game& g) {
     void Game::DrawEnding##Name() { DrawEnding(*this); }               \
     void Game::RenderEnding##Name##3D() {}
 
-ENDING_SCREEN(Easy, kEndings[Easy])
-ENDING_SCREEN(Normal, kEndings[Normal])
-ENDING_SCREEN(Hard, kEndings[Hard])
-ENDING_SCREEN(Luna, kEndings[Luna])
+ENDING_SCREEN(Easy, Endings[Easy])
+ENDING_SCREEN(Normal, Endings[Normal])
+ENDING_SCREEN(Hard, Endings[Hard])
+ENDING_SCREEN(Luna, Endings[Luna])

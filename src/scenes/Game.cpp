@@ -59,11 +59,11 @@ bool Game::Init(plat::NativeWindow* win, void* inst) {
     book = new Book();
     book->Init(device, textureBank, archive, soundBank, soundPlayer);
     menuCameraPoint[0] = menuCameraPoint[1] = menuCameraPoint[2] = 0.f;
-    constexpr const char* kMissingPack = "data/mvk.dat is missing, damaged or has another password";
-    if (!LoadSheet("data/img/turn_page0.png", &turnPageSheet0)) return fail(kMissingPack);
-    if (!LoadSheet("data/img/turn_page1.png", &turnPageSheet1)) return fail(kMissingPack);
-    if (!LoadSheet("data/img/black.png", &blackSheet)) return fail(kMissingPack);
-    if (!LoadCursorSound()) return fail(kMissingPack);
+    constexpr const char* MissingPackMessage = "data/mvk.dat is missing, damaged or has another password";
+    if (!LoadSheet("data/img/turn_page0.png", &turnPageSheet0)) return fail(MissingPackMessage);
+    if (!LoadSheet("data/img/turn_page1.png", &turnPageSheet1)) return fail(MissingPackMessage);
+    if (!LoadSheet("data/img/black.png", &blackSheet)) return fail(MissingPackMessage);
+    if (!LoadCursorSound()) return fail(MissingPackMessage);
     menuBoard = new Model(archive);
     // Not tested: a missing board shows as a missing table.
     menuBoard->Load(device, "data/board.x", textureBank, "data/img/menu_bg.png");
@@ -168,8 +168,8 @@ int Game::OnJoystickAxis(const plat::DeviceObjectInstance* object, void* context
 }
 
 void Game::OnMouseMove(int flags, int x, int y) {
-    constexpr int kRight = 0x0002, kShift = 0x0004;
-    if (flags == (kRight | kShift)) {
+    constexpr int RightButton = 0x0002, ShiftKey = 0x0004;
+    if (flags == (RightButton | ShiftKey)) {
         float distance = cameraDistance + static_cast<float>(lastMouseY - y) * 0.01f;
         if (distance < 15.f) distance = 15.f;
         if (distance > 20.f) distance = 20.f;
@@ -177,7 +177,7 @@ void Game::OnMouseMove(int flags, int x, int y) {
         int s = cameraYaw + (lastMouseX - x);
         // The camera never turns to look from the far side.
         if (!(s > 90 && s < 270)) cameraYaw = ((s % 360) + 360) % 360;
-    } else if (flags & kRight) {
+    } else if (flags & RightButton) {
         int pitch = cameraPitch + (lastMouseY - y);
         if (pitch < 0) pitch = 0;
         if (pitch > 60) pitch = 60;

@@ -26,6 +26,12 @@ constexpr int MenuRows = 5;
 constexpr int OptionsVolumeRow = 0, OptionsClearRow = 1, OptionsBackRow = 2, OptionsRows = 3;
 constexpr const char* RecordsFile = "./data/res.csv";
 
+// The splash's sound, where there is a player to play it on.
+SoundBuffer* InfoSoundOf(Game& g) {
+    if (!g.soundPlayer || !g.soundBank || g.infoSound < 0 || g.infoSound >= g.soundBank->Count()) return nullptr;
+    return g.soundBank->At(g.infoSound);
+}
+
 void QueueCell(Game& g, int sheet, int cell, float x, float y, plat::Colour colour) {
     if (!g.renderer || !g.textureBank) return;
     if (plat::Texture* t = g.textureBank->GetTexture(sheet, cell))
@@ -47,8 +53,8 @@ bool Game::LoadInfo() {
 }
 
 bool Game::RunInfo() {
-    if (infoCounter == 0 && soundPlayer && soundBank && infoSound >= 0 && infoSound < soundBank->Count())
-        soundPlayer->Play(soundBank->At(infoSound), false, 0);
+    SoundBuffer* sound = InfoSoundOf(*this);
+    if (infoCounter == 0 && sound) soundPlayer->Play(sound, false, 0);
     bool over = false;
     if (infoCounter < InfoLength)
         ++infoCounter;
@@ -61,8 +67,7 @@ bool Game::RunInfo() {
 
 void Game::LeaveInfo() {
     // The splash sound is the bank's own: stop it before the bank deletes it.
-    if (soundPlayer && soundBank && infoSound >= 0 && infoSound < soundBank->Count())
-        soundPlayer->StopBuffer(soundBank->At(infoSound), 0);
+    if (SoundBuffer* sound = InfoSoundOf(*this)) soundPlayer->StopBuffer(sound, 0);
     ClearSceneBanks();
 }
 

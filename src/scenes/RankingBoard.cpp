@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr float kRowX = 25.f;
-constexpr float kTopRowY = 105.f;
-constexpr float kRowStep = 36.f;
-constexpr float kUnrankedY = 480.f;
-constexpr int kFieldCount = 6;
-const char* const kNumberColumns[4] = {"rank", "score", "longest chain", "difficulty"};
+constexpr float RowX = 25.f;
+constexpr float TopRowY = 105.f;
+constexpr float RowStep = 36.f;
+constexpr float UnrankedY = 480.f;
+constexpr int FieldCount = 6;
+const char* const NumberColumns[4] = {"rank", "score", "longest chain", "difficulty"};
 
 enum class NumberText { Whole, NotWhole, OutOfRange };
 
@@ -73,7 +73,7 @@ void RankingBoard::Create(plat::GraphicsDevice* d, Renderer* r, TextureList* gly
 
 bool RankingBoard::RowToRecord(const std::vector<std::string>& fields, RankingRecord* out, std::string* problem) {
     *out = RankingRecord{};
-    if (fields.size() != kFieldCount) {
+    if (fields.size() != FieldCount) {
         if (problem) *problem = "has " + std::to_string(fields.size()) + " fields, not 6; it reads as an empty row";
         return false;
     }
@@ -85,7 +85,7 @@ bool RankingBoard::RowToRecord(const std::vector<std::string>& fields, RankingRe
         clean = false;
         if (!problem) continue;
         const std::string value = std::to_string(*numbers[i]);
-        *problem = std::string("has a ") + kNumberColumns[i] +
+        *problem = std::string("has a ") + NumberColumns[i] +
                    (kind == NumberText::OutOfRange ? " that is out of range; it is held at " + value
                                                    : " that is not a whole number; it reads as " + value);
     }
@@ -96,7 +96,7 @@ bool RankingBoard::RowToRecord(const std::vector<std::string>& fields, RankingRe
 }
 
 void RankingBoard::MakeRow(int slot, RankingEntry* entry) {
-    const float position[2] = {kRowX, kTopRowY + kRowStep * static_cast<float>(slot)};
+    const float position[2] = {RowX, TopRowY + RowStep * static_cast<float>(slot)};
     entry->SetPosition(position);
     rows[slot].reset(entry);
 }
@@ -112,7 +112,7 @@ void RankingBoard::Load(RankingRecord* newRecord, const char* p) {
     if (reader.Open(path.c_str(), ',', '"')) {
         std::vector<std::string> fields;
         int count = 0;
-        for (; count < kRows && reader.ReadRow(fields) != -1; ++count) {
+        for (; count < RowCount && reader.ReadRow(fields) != -1; ++count) {
             RankingRecord record;
             std::string why;
             bool clean = RowToRecord(fields, &record, &why);
@@ -123,11 +123,11 @@ void RankingBoard::Load(RankingRecord* newRecord, const char* p) {
             if (!clean && problem.empty()) problem = "row " + std::to_string(count + 1) + " " + why;
             auto* entry = new RankingEntry();
             if (glyphs) entry->Create(device, renderer, glyphs, icons);
-            const float position[2] = {kRowX, kTopRowY + kRowStep * static_cast<float>(count)};
+            const float position[2] = {RowX, TopRowY + RowStep * static_cast<float>(count)};
             entry->SetRecord(position, &record);
             rows[count].reset(entry);
         }
-        if (count == kRows && reader.ReadRow(fields) != -1 && problem.empty())
+        if (count == RowCount && reader.ReadRow(fields) != -1 && problem.empty())
             problem = "holds more than 10 rows; the rows after the tenth are left out";
         // What could not be read is kept aside before a save replaces it.
         keepOldFile = !problem.empty();
@@ -141,25 +141,25 @@ void RankingBoard::Load(RankingRecord* newRecord, const char* p) {
 
     if (!newRecord) return;
     int i = 0;
-    while (i < kRows && rows[i] && newRecord->score < rows[i]->GetScore()) ++i;
+    while (i < RowCount && rows[i] && newRecord->score < rows[i]->GetScore()) ++i;
     auto* entry = new RankingNameEntry();
     entry->Create(device, renderer, glyphs, icons);
     nameEntry = entry;
-    if (i < kRows) {
-        rows[kRows - 1].reset();
-        for (int k = kRows - 1; k > i; --k) {
+    if (i < RowCount) {
+        rows[RowCount - 1].reset();
+        for (int k = RowCount - 1; k > i; --k) {
             if (!rows[k - 1]) continue;
             RankingEntry* moved = rows[k - 1].release();
             MakeRow(k, moved);
             moved->SetRank(k + 1);
         }
-        const float position[2] = {kRowX, kTopRowY + kRowStep * static_cast<float>(i)};
+        const float position[2] = {RowX, TopRowY + RowStep * static_cast<float>(i)};
         entry->SetRecord(position, newRecord);
         entry->SetRank(i + 1);
         rows[i].reset(entry);
     } else {
         newRecord->rank = 0;
-        const float position[2] = {kRowX, kUnrankedY};
+        const float position[2] = {RowX, UnrankedY};
         entry->SetRecord(position, newRecord);
         unrankedEntry.reset(entry);
     }

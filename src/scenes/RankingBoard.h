@@ -22,7 +22,7 @@ class GraphicsDevice;
 // difficulty, time text, name.
 class RankingBoard {
 public:
-    static constexpr int kRows = 10;
+    static constexpr int RowCount = 10;
 
     RankingBoard();
     virtual ~RankingBoard();
@@ -49,7 +49,7 @@ public:
     // The first row's score; 0 for an empty table.
     virtual int GetTopScore() const;
 
-    RankingEntry* Row(int i) const { return i >= 0 && i < kRows ? rows[i].get() : nullptr; }
+    RankingEntry* Row(int i) const { return i >= 0 && i < RowCount ? rows[i].get() : nullptr; }
     RankingNameEntry* NameEntry() const { return nameEntry; }
     bool ViewOnly() const { return viewOnly != 0; }
 
@@ -67,7 +67,7 @@ private:
     Renderer* renderer = nullptr;
     TextureList* glyphs = nullptr;
     TextureList* icons = nullptr;
-    std::unique_ptr<RankingEntry> rows[kRows];
+    std::unique_ptr<RankingEntry> rows[RowCount];
     std::string path;  // kept whole: a cut path would be another file
     RankingNameEntry* nameEntry = nullptr;          // in rows when ranked
     std::unique_ptr<RankingNameEntry> unrankedEntry;  // the entry when it is not

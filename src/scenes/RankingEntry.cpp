@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr plat::Colour kBlack = 0xFF000000u;
+constexpr plat::Colour Black = 0xFF000000u;
 // Room for any int32 as text, and for it padded to the widest column.
-constexpr int kNumberText = 16;
+constexpr int NumberTextSize = 16;
 
-void NumberText(char (&text)[kNumberText], int32_t value, int width) {
+void NumberText(char (&text)[NumberTextSize], int32_t value, int width) {
     std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
     RankingEntry::PadLeft(text, width);
 }
@@ -48,7 +48,7 @@ int RankingEntry::CharToGlyph(char c) {
         case '@': return 39;
         case '_': return 40;
         case ':': return 41;
-        default: return kBlankGlyph;
+        default: return BlankGlyph;
     }
 }
 
@@ -70,13 +70,13 @@ void RankingEntry::QueueCell(TextureList* sheet, int cell, float cx, float cy, p
 void RankingEntry::DrawText(const char* text, float tx, float ty, plat::Colour colour, float scaleX, float scaleY) {
     for (const char* p = text; *p; ++p) {
         const int g = CharToGlyph(*p);
-        if (g != kBlankGlyph) QueueCell(glyphs, g, tx, ty, colour, scaleX, scaleY);
+        if (g != BlankGlyph) QueueCell(glyphs, g, tx, ty, colour, scaleX, scaleY);
         tx += scaleX * cellW;
     }
 }
 
 float RankingEntry::DrawColumns(plat::Colour colour, bool withRank) {
-    char text[kNumberText];
+    char text[NumberTextSize];
     if (withRank) {
         NumberText(text, record.rank, 2);
         DrawText(text, x, y, colour, 1.f, 1.f);
@@ -98,8 +98,8 @@ float RankingEntry::DrawColumns(plat::Colour colour, bool withRank) {
 }
 
 void RankingEntry::Draw() {
-    const float x5 = DrawColumns(kBlack, true);
+    const float x5 = DrawColumns(Black, true);
     char name[sizeof record.name + 1] = {};
     std::memcpy(name, record.name, sizeof record.name);
-    DrawText(name, x5, y, kBlack, 1.f, 1.f);
+    DrawText(name, x5, y, Black, 1.f, 1.f);
 }

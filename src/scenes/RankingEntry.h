@@ -13,9 +13,9 @@ class GraphicsDevice;
 class RankingEntry {
 public:
     // Cells of the glyph sheet that are not characters.
-    static constexpr int kBlankGlyph = 42;
-    static constexpr int kEndGlyph = 43;
-    static constexpr int kGlyphCount = 44;
+    static constexpr int BlankGlyph = 42;
+    static constexpr int EndGlyph = 43;
+    static constexpr int GlyphCount = 44;
 
     RankingEntry() = default;
     virtual ~RankingEntry() = default;

@@ -7,16 +7,16 @@
 
 namespace {
 
-constexpr plat::Colour kYellow = 0xFFFFFF00u;
-constexpr plat::Colour kBlack = 0xFF000000u;
+constexpr plat::Colour Yellow = 0xFFFFFF00u;
+constexpr plat::Colour Black = 0xFF000000u;
 
 }  // namespace
 
 void RankingNameEntry::SetRecord(const float position[2], const RankingRecord* r) {
     RankingEntry::SetRecord(position, r);
     glyphIndex[0] = 0;
-    glyphIndex[1] = kUnset;
-    glyphIndex[2] = kUnset;
+    glyphIndex[1] = UnsetGlyph;
+    glyphIndex[2] = UnsetGlyph;
     std::memset(record.name, 0, sizeof record.name);
     record.name[0] = 'A';
 }
@@ -31,39 +31,39 @@ char RankingNameEntry::GlyphToChar(int index) {
         case 39: return '@';
         case 40: return '_';
         case 41: return ':';
-        case kEndGlyph: return '\0';
+        case EndGlyph: return '\0';
         default: return ' ';
     }
 }
 
 int RankingNameEntry::DirectionCode(const InputState& state, bool changed) {
-    static_assert(kCodeUp == DirUp && kCodeRight == DirRight && kCodeDown == DirDown && kCodeLeft == DirLeft);
+    static_assert(CodeUp == DirUp && CodeRight == DirRight && CodeDown == DirDown && CodeLeft == DirLeft);
     return changed ? PadDirection(state, AxisPriority::Horizontal) : 0;
 }
 
 bool RankingNameEntry::HandleInput(int code, bool confirm, bool back) {
-    if (code == kCodeUp) {
-        symbol = (symbol + 1) % kGlyphCount;
+    if (code == CodeUp) {
+        symbol = (symbol + 1) % GlyphCount;
         glyphIndex[slot] = static_cast<uint8_t>(symbol);
-    } else if (code == kCodeDown) {
+    } else if (code == CodeDown) {
         symbol = symbol - 1;
-        if (symbol < 0) symbol = kEndGlyph;
+        if (symbol < 0) symbol = EndGlyph;
         glyphIndex[slot] = static_cast<uint8_t>(symbol);
-    } else if (code == kCodeRight) {
+    } else if (code == CodeRight) {
         confirm = true;
-    } else if (code == kCodeLeft) {
+    } else if (code == CodeLeft) {
         back = true;
     }
     if (confirm) {
-        if (slot == 3 || glyphIndex[slot] == kEndGlyph) return true;
+        if (slot == 3 || glyphIndex[slot] == EndGlyph) return true;
         ++slot;
-        glyphIndex[slot] = kEndGlyph;
+        glyphIndex[slot] = EndGlyph;
         record.name[slot] = '\0';
-        symbol = kEndGlyph;
+        symbol = EndGlyph;
     }
     if (back) {
         record.name[slot] = '\0';
-        glyphIndex[slot] = kEndGlyph;
+        glyphIndex[slot] = EndGlyph;
         if (slot > 0) --slot;
         symbol = glyphIndex[slot];
     }
@@ -73,11 +73,11 @@ bool RankingNameEntry::HandleInput(int code, bool confirm, bool back) {
 
 void RankingNameEntry::Draw() {
     const bool ranked = record.rank != 0;
-    float x5 = DrawColumns(kYellow, ranked);
+    float x5 = DrawColumns(Yellow, ranked);
     if (!ranked) return;
     for (int k = 0; k < 3 && record.name[k] != '\0'; ++k) {
-        if (glyphIndex[k] != kBlankGlyph) QueueCell(glyphs, glyphIndex[k], x5, y, kYellow, 1.f, 1.f);
+        if (glyphIndex[k] != BlankGlyph) QueueCell(glyphs, glyphIndex[k], x5, y, Yellow, 1.f, 1.f);
         x5 += cellW;
     }
-    if (record.name[slot] == '\0' || slot >= 3) QueueCell(glyphs, kEndGlyph, x5, y, kBlack, 1.f, 1.f);
+    if (record.name[slot] == '\0' || slot >= 3) QueueCell(glyphs, EndGlyph, x5, y, Black, 1.f, 1.f);
 }

@@ -10,8 +10,8 @@ struct InputState;
 class RankingNameEntry : public RankingEntry {
 public:
     // Direction codes of the pad, as HandleInput reads them.
-    static constexpr int kCodeUp = 1, kCodeRight = 2, kCodeDown = 4, kCodeLeft = 8;
-    static constexpr int kUnset = 44;
+    static constexpr int CodeUp = 1, CodeRight = 2, CodeDown = 4, CodeLeft = 8;
+    static constexpr int UnsetGlyph = 44;
 
     // Starts the name as "A" with the first position being edited.
     void SetRecord(const float position[2], const RankingRecord* record) override;
@@ -29,7 +29,7 @@ public:
 
     int Slot() const { return slot; }
     int Symbol() const { return symbol; }
-    int GlyphAt(int position) const { return position >= 0 && position < 4 ? glyphIndex[position] : kUnset; }
+    int GlyphAt(int position) const { return position >= 0 && position < 4 ? glyphIndex[position] : UnsetGlyph; }
 
 private:
     uint8_t glyphIndex[4] = {};

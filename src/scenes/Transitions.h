@@ -149,8 +149,8 @@ void DrawFade(G& g) {
     g.DrawScene(g.fadeCounter <= g.fadeLength / 2 ? g.previousScene : g.targetScene);
     const uint32_t alpha = static_cast<uint32_t>(FadeAlpha(g)) & 0xFFu;
     // The sheet is uniform and small: a screen-sized rectangle of it covers the screen.
-    static constexpr plat::Rect kScreen{0, 0, 800, 600};
-    QueueOverlay(g, g.blackSheet, 0.f, (alpha << 24) | 0xFFFFFFu, &kScreen);
+    static constexpr plat::Rect WholeScreen{0, 0, 800, 600};
+    QueueOverlay(g, g.blackSheet, 0.f, (alpha << 24) | 0xFFFFFFu, &WholeScreen);
 }
 
 }  // namespace Transitions

@@ -17,11 +17,9 @@ bool VolumeMeter::Init(plat::GraphicsDevice* device, Renderer* r, TextureBank* b
     renderer = r;
     stepX = step;
     cellCount = count;
-    FileBuffer data;
-    if (!cellImage || !files->LoadFile(cellImage, &data)) return false;
-    if (!LoadTextureCells(&cells, data.Data(), data.Size(), cellW, cellH, count)) return false;
-    data.Reset();
+    if (!LoadTextureCellsFromSource(&cells, files, cellImage, cellW, cellH, count)) return false;
     if (!frameImage) return true;
+    FileBuffer data;
     if (!files->LoadFile(frameImage, &data)) {
         DeleteTextureList(cells);
         return false;

@@ -17,8 +17,8 @@ WindowHandle appMainWindow = nullptr;
 int appReady = 0;
 
 namespace {
-constexpr const char* kTitle = "Velkaris";
-constexpr int kClientWidth = 800, kClientHeight = 600;
+constexpr const char* WindowTitle = "Velkaris";
+constexpr int ClientWidth = 800, ClientHeight = 600;
 }
 
 namespace {
@@ -33,10 +33,10 @@ bool StartupFailed(const char* why) {
 bool InitApp(void* instance) {
     if (!plat::InitVideo()) return StartupFailed("no video output");
     char caption[64];
-    std::strncpy(caption, kTitle, sizeof caption - 1);
+    std::strncpy(caption, WindowTitle, sizeof caption - 1);
     caption[sizeof caption - 1] = '\0';
 
-    appWindow = new GameWindow(instance, kClientWidth, kClientHeight, "Test", caption, true);
+    appWindow = new GameWindow(instance, ClientWidth, ClientHeight, "Test", caption, true);
     if (!appWindow->hWnd) return StartupFailed("the window could not be created");
     appWindow->onKeyDown = OnWindowKeyDown;
     appWindow->onKeyUp = OnWindowKeyUp;

@@ -155,14 +155,14 @@ TEST(CsvReader, AnUnterminatedQuoteInAHugeStreamGivesBoundedRows) {
             ASSERT_GE(reader.ReadRow(fields), 0) << row;
             size_t bytes = 0;
             for (const std::string& s : fields) bytes += s.size();
-            EXPECT_LE(bytes, CsvReader::kMaxRowBytes);
+            EXPECT_LE(bytes, CsvReader::MaxRowBytes);
             if (row == 0) {
                 EXPECT_TRUE(reader.LastRowTooLong());
                 EXPECT_TRUE(fields.empty());
             }
         }
     }
-    EXPECT_LT(e.maxPos, 10 * static_cast<long long>(CsvReader::kMaxRowBytes + CsvReader::kLineMax) + 65536);
+    EXPECT_LT(e.maxPos, 10 * static_cast<long long>(CsvReader::MaxRowBytes + CsvReader::LineMax) + 65536);
     std::fclose(f);
 }
 

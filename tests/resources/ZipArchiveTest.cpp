@@ -232,7 +232,7 @@ TEST(ArchivePassword, FromTheEnvironmentElseTheBuildDefaultCutToEleven) {
     unsetenv("VELKARIS_ARCHIVE_PASSWORD");
     const std::string fallback = ArchivePassword();
     EXPECT_FALSE(fallback.empty());
-    EXPECT_LE(fallback.size(), kArchivePasswordMax);
+    EXPECT_LE(fallback.size(), ArchivePasswordMax);
     setenv("VELKARIS_ARCHIVE_PASSWORD", "short", 1);
     EXPECT_EQ(ArchivePassword(), "short");
     setenv("VELKARIS_ARCHIVE_PASSWORD", "twelve-bytes", 1);

@@ -37,7 +37,7 @@ using testing::internal::GetCapturedStderr;
 
 std::vector<RankingRecord> Records(const RankingBoard& board) {
     std::vector<RankingRecord> out;
-    for (int i = 0; i < RankingBoard::kRows && board.Row(i); ++i) out.push_back(*board.Row(i)->GetRecord());
+    for (int i = 0; i < RankingBoard::RowCount && board.Row(i); ++i) out.push_back(*board.Row(i)->GetRecord());
     return out;
 }
 
@@ -242,7 +242,7 @@ TEST(RankingBoardInsert, ANewResultTakesItsPlaceInAFullTable) {
             EXPECT_EQ(board.NameEntry()->GetRank(), 0);
             for (int i = 0; i < 10; ++i) EXPECT_NE(board.Row(i), board.NameEntry());
             // Nothing to enter: confirm ends the screen and the file is not rewritten.
-            EXPECT_FALSE(board.HandleInput(RankingNameEntry::kCodeUp, false, false));
+            EXPECT_FALSE(board.HandleInput(RankingNameEntry::CodeUp, false, false));
             EXPECT_TRUE(board.HandleInput(0, true, false));
         }
     }
@@ -288,7 +288,7 @@ TEST(RankingBoardSave, TheInitialsRewriteTheFileByteForByteAndItReadsBack) {
     board.Load(&result, dir.File().c_str());
     // A, confirm; down to the blank, confirm; the end symbol, confirm: "A ".
     EXPECT_FALSE(board.HandleInput(0, true, false));
-    EXPECT_FALSE(board.HandleInput(RankingNameEntry::kCodeDown, false, false));
+    EXPECT_FALSE(board.HandleInput(RankingNameEntry::CodeDown, false, false));
     EXPECT_FALSE(board.HandleInput(0, true, false));
     CaptureStderr();
     EXPECT_TRUE(board.HandleInput(0, true, false));
@@ -313,7 +313,7 @@ TEST(RankingBoardSave, AnEmptyNameAndAFourthInitialRoundTripAsTheFileAllows) {
         RankingBoard board;
         RankingRecord result = MakeRecord(1, 12345, 4, 1, "01:02:03", "");
         board.Load(&result, dir.File().c_str());
-        EXPECT_FALSE(board.HandleInput(RankingNameEntry::kCodeDown, false, false));  // the end symbol at once
+        EXPECT_FALSE(board.HandleInput(RankingNameEntry::CodeDown, false, false));  // the end symbol at once
         EXPECT_TRUE(board.HandleInput(0, true, false));
     }
     EXPECT_EQ(ReadAllBytes(dir.File()), RecordLine(1, 12345, 4, 1, "01:02:03", ""));
@@ -332,10 +332,10 @@ TEST(RankingBoardSave, AnEmptyNameAndAFourthInitialRoundTripAsTheFileAllows) {
         // ABC, then up once more at the fourth position: saved, but not read back.
         const int ups[3] = {0, 2, 3};
         for (int n : ups) {
-            for (int i = 0; i < n; ++i) board.HandleInput(RankingNameEntry::kCodeUp, false, false);
+            for (int i = 0; i < n; ++i) board.HandleInput(RankingNameEntry::CodeUp, false, false);
             EXPECT_FALSE(board.HandleInput(0, true, false));
         }
-        EXPECT_FALSE(board.HandleInput(RankingNameEntry::kCodeUp, false, false));
+        EXPECT_FALSE(board.HandleInput(RankingNameEntry::CodeUp, false, false));
         EXPECT_TRUE(board.HandleInput(0, true, false));
     }
     EXPECT_EQ(ReadAllBytes(dir.File()),
@@ -439,7 +439,7 @@ TEST(RankingBoardSave, ADamagedFileIsKeptAsTheBackupAndACleanOneIsNot) {
         {"random bytes", Garbage(100 * 1024), true},
         {"a row with five fields", "\"1\",\"500\",\"2\",\"0\",\"00:01:00\"\r\n", true},
         {"a number out of range", "\"1\",\"99999999999\",\"2\",\"0\",\"t\",\"n\"\r\n", true},
-        {"a row too long", RecordLine(1, 5, 1, 0, std::string(CsvReader::kMaxRowBytes, '9'), "N"), true},
+        {"a row too long", RecordLine(1, 5, 1, 0, std::string(CsvReader::MaxRowBytes, '9'), "N"), true},
         {"more than ten rows", eleven, true},
         {"a clean file", TenRows(), false},
         {"an empty file", "", false},

@@ -152,7 +152,7 @@ TEST_F(RankingDrawTest, TheNewResultIsYellowWithItsInitialsAndTheEndSymbol) {
     ExpectQueue(Queue(), expected);
     renderer->ClearSprites();
 
-    entry.HandleInput(RankingNameEntry::kCodeDown, false, false);  // the blank takes its place unseen
+    entry.HandleInput(RankingNameEntry::CodeDown, false, false);  // the blank takes its place unseen
     entry.HandleInput(0, true, false);
     entry.Draw();
     expected = Columns(141.f, Yellow, true);

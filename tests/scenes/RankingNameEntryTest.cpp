@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int Up = RankingNameEntry::kCodeUp, Right = RankingNameEntry::kCodeRight;
-constexpr int Down = RankingNameEntry::kCodeDown, Left = RankingNameEntry::kCodeLeft;
+constexpr int Up = RankingNameEntry::CodeUp, Right = RankingNameEntry::CodeRight;
+constexpr int Down = RankingNameEntry::CodeDown, Left = RankingNameEntry::CodeLeft;
 
 struct Step {
     int code;
@@ -42,8 +42,8 @@ TEST(RankingNameEntry, ANewEntryStartsAtAWithTheNameA) {
     EXPECT_EQ(entry->Slot(), 0);
     EXPECT_EQ(entry->Symbol(), 0);
     EXPECT_EQ(entry->GlyphAt(0), 0);
-    EXPECT_EQ(entry->GlyphAt(1), RankingNameEntry::kUnset);
-    EXPECT_EQ(entry->GlyphAt(2), RankingNameEntry::kUnset);
+    EXPECT_EQ(entry->GlyphAt(1), RankingNameEntry::UnsetGlyph);
+    EXPECT_EQ(entry->GlyphAt(2), RankingNameEntry::UnsetGlyph);
     EXPECT_EQ(entry->GetScore(), 100);
 }
 

@@ -126,6 +126,13 @@ std::string StageDigest(int tick) {
     return out.str();
 }
 
+uint64_t DigestHash(uint64_t hash, const std::string& text) {
+    auto add = [&hash](unsigned char c) { hash = (hash ^ c) * 0x100000001b3ull; };
+    for (const char c : text) add(static_cast<unsigned char>(c));
+    add('\n');
+    return hash;
+}
+
 std::string FirstDifference(const std::vector<std::string>& golden, const std::vector<std::string>& replay) {
     for (size_t i = 0; i < golden.size() || i < replay.size(); ++i) {
         if (i < golden.size() && i < replay.size() && golden[i] == replay[i]) continue;
@@ -135,11 +142,17 @@ std::string FirstDifference(const std::vector<std::string>& golden, const std::v
         const std::string tick = Field(a, "tick");
         for (const auto& [name, value] : a) {
             const std::string other = Field(b, name);
-            if (other == value) continue;
+            if (other == value || name == "run") continue;
             std::string message = "first difference at tick " + tick + ", field " + name + ": golden " + value +
                                   ", replay " + other;
             if (name == "dice") message += DiceDifference(value, other);
             return message + "\n  golden: " + golden[i] + "\n  replay: " + replay[i];
+        }
+        if (Field(a, "run") != Field(b, "run")) {
+            const std::string from =
+                i == 0 ? "1" : std::to_string(std::atoi(Field(Fields(golden[i - 1]), "tick").c_str()) + 1);
+            return "ticks " + from + " to " + tick + " differ (running hash); the sampled fields at tick " + tick +
+                   " are equal\n  golden: " + golden[i] + "\n  replay: " + replay[i];
         }
         return "first difference at tick " + tick + ": a field the golden line lacks\n  golden: " + golden[i] +
                "\n  replay: " + replay[i];
@@ -210,19 +223,29 @@ bool GameRun::StartGame(Difficulty difficulty, DieKind kind) {
            TickUntil(on(PlayRun), 600) && appGame->stage;
 }
 
-std::vector<std::string> GameRun::Play(const std::vector<KeyChange>& recording) {
+std::vector<std::string> GameRun::Play(const std::vector<KeyChange>& recording, std::vector<std::string>* everyTick) {
     std::vector<std::string> digest;
     size_t next = 0;
     const int last = recording.back().tick;
+    uint64_t run = DigestHashStart;
+    auto sample = [&](const std::string& line, const char* end) {
+        char hash[24];
+        std::snprintf(hash, sizeof hash, " run=%016llx", static_cast<unsigned long long>(run));
+        digest.push_back(line + end + hash);
+        run = DigestHashStart;
+    };
     for (int tick = 0; tick <= last; ++tick) {
         for (; next < recording.size() && recording[next].tick == tick; ++next) HoldOnly(recording[next].keys);
         Tick();
+        const std::string line = StageDigest(tick + 1);
+        run = DigestHash(run, line);
+        if (everyTick) everyTick->push_back(line);
         if (appGame->Scene() != PlayRun) {
             const bool goal = appGame->targetScene != ResultLoad;
-            digest.push_back(StageDigest(tick + 1) + (goal ? " end=goal" : " end=over"));
+            sample(line, goal ? " end=goal" : " end=over");
             break;
         }
-        if ((tick + 1) % DigestEvery == 0) digest.push_back(StageDigest(tick + 1));
+        if ((tick + 1) % DigestEvery == 0) sample(line, "");
     }
     HoldOnly("");
     return digest;

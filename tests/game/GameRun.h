@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,8 +25,14 @@ bool WriteRecording(const std::filesystem::path& path, const std::vector<KeyChan
 // The stage after a tick, as one line of "name=value" fields.
 std::string StageDigest(int tick);
 
+// 64-bit FNV-1a of text and a line end, continued from hash: stable across
+// runs and builds, so a golden file can keep it.
+uint64_t DigestHash(uint64_t hash, const std::string& text);
+constexpr uint64_t DigestHashStart = 0xcbf29ce484222325ull;
+
 // The first difference between two digests, naming the tick and the field;
-// empty when they are equal.
+// the running hash (field run) only when every other field is equal. Empty
+// when they are equal.
 std::string FirstDifference(const std::vector<std::string>& golden, const std::vector<std::string>& replay);
 
 // The real program started in-process with a records file of its own, led
@@ -48,8 +55,11 @@ protected:
     bool StartGame(Difficulty difficulty, DieKind kind);
     // Plays the recording from the game's first tick until the game ends or
     // the recording's last tick has passed; a digest every DigestEvery ticks
-    // and one on the tick that ends the game.
-    std::vector<std::string> Play(const std::vector<KeyChange>& recording);
+    // and one on the tick that ends the game. Each such line ends in run=, the
+    // hash of every tick's digest since the line before, so a change on any
+    // tick shows; everyTick, when given, receives those digests (tick 1 first).
+    std::vector<std::string> Play(const std::vector<KeyChange>& recording,
+                                  std::vector<std::string>* everyTick = nullptr);
 
     static constexpr int DigestEvery = 100;
     std::filesystem::path home, previous;

@@ -93,6 +93,17 @@ void Board::RemoveDie(int index) {
 
 int Board::NextByte() { return randomBytes ? randomBytes->NextByte() : 0; }
 
+namespace {
+// The board's sheets, the glow's the largest to read and decode.
+constexpr const char* kFaceSheet = "data/planes.png";
+constexpr const char* kTileSheet = "data/stage.png";
+constexpr const char* kGlowSheet = "data/img/vanish.dds";
+}  // namespace
+
+void Board::DecodeAhead(Directory* files) {
+    for (const char* name : {kFaceSheet, kTileSheet, kGlowSheet}) DecodeTextureFileAhead(files, name);
+}
+
 int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* files_) {
     device = device_;
     files = files_;
@@ -108,9 +119,7 @@ int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* fil
     auto read = [&](const char* name) { return files->LoadFile(name, &data); };
 
     DeleteTextureList(faceTextures);
-    if (!read("data/planes.png") || !LoadTextureCells(&faceTextures, data.Data(), data.Size(), 32, 32, 9))
-        return fail("data/planes.png");
-    data.Reset();
+    if (!LoadTextureCellsFromSource(&faceTextures, files, kFaceSheet, 32, 32, 9)) return fail(kFaceSheet);
 
     SafeDelete(dieMesh);
     if (!read("data/box.x")) return fail("data/box.x");
@@ -123,9 +132,7 @@ int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* fil
     data.Reset();
 
     DeleteTextureList(tileTextures);
-    if (!read("data/stage.png") || !LoadTextureCells(&tileTextures, data.Data(), data.Size(), 32, 32, 2))
-        return fail("data/stage.png");
-    data.Reset();
+    if (!LoadTextureCellsFromSource(&tileTextures, files, kTileSheet, 32, 32, 2)) return fail(kTileSheet);
 
     SafeDelete(tileModel);
     if (!read("data/board.x")) return fail("data/board.x");
@@ -159,9 +166,7 @@ int Board::Load(plat::GraphicsDevice* device_, TextureBank* bank, Directory* fil
 
     SafeDelete(glowModel);
     DeleteTextureList(glowTextures);
-    if (!read("data/img/vanish.dds") || !LoadTextureCells(&glowTextures, data.Data(), data.Size(), 128, 128, 16))
-        return fail("data/img/vanish.dds");
-    data.Reset();
+    if (!LoadTextureCellsFromSource(&glowTextures, files, kGlowSheet, 128, 128, 16)) return fail(kGlowSheet);
     if (!read("data/boardw.x")) return fail("data/boardw.x");
     glowModel = new (std::nothrow) Model();
     if (!glowModel || !glowModel->SetMeshFromMemory(glowTextures, device, data.Data(), static_cast<long>(data.Size())) ||

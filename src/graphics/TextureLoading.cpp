@@ -1,7 +1,9 @@
 #include "graphics/TextureLoading.h"
 
+#include <list>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "platform/GraphicsDevice.h"
 #include "platform/Surface.h"
@@ -141,9 +143,51 @@ bool LoadTextureCells(TextureList** result, const void* image, size_t size, int 
     });
 }
 
-void DecodeTextureFileAhead(Directory* files, const char* name) {
+namespace {
+
+// A file read for a sheet decoded ahead, kept for that sheet's load, so that
+// a large packed member is not read and unpacked twice.
+struct AheadFile {
+    Directory* files;
+    std::string name;
     FileBuffer data;
-    if (files && name && files->LoadFile(name, &data)) plat::DecodeImageAhead(data.Data(), data.Size());
+};
+
+constexpr size_t MaxAheadFiles = 16;
+
+std::list<AheadFile>& AheadFiles() {
+    static std::list<AheadFile> list;
+    return list;
+}
+
+std::list<AheadFile>::iterator FindAheadFile(Directory* files, const char* name) {
+    std::list<AheadFile>& list = AheadFiles();
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->files == files && it->name == name) return it;
+    return list.end();
+}
+
+// The file's bytes, from an earlier read ahead or read now.
+bool ReadSheetFile(Directory* files, const char* name, FileBuffer* data) {
+    const auto ahead = FindAheadFile(files, name);
+    if (ahead == AheadFiles().end()) return files->LoadFile(name, data);
+    *data = std::move(ahead->data);
+    AheadFiles().erase(ahead);
+    return true;
+}
+
+}  // namespace
+
+void DecodeTextureFileAhead(Directory* files, const char* name) {
+    if (!files || !name) return;
+    std::list<AheadFile>& list = AheadFiles();
+    const auto stale = FindAheadFile(files, name);
+    if (stale != list.end()) list.erase(stale);
+    FileBuffer data;
+    if (!files->LoadFile(name, &data)) return;
+    plat::DecodeImageAhead(data.Data(), data.Size());
+    if (list.size() >= MaxAheadFiles) list.pop_front();
+    list.push_back({files, name, std::move(data)});
 }
 
 bool LoadTextureCellsFromSource(TextureList** result, Directory* files, const char* name, int cellW, int cellH,
@@ -151,7 +195,7 @@ bool LoadTextureCellsFromSource(TextureList** result, Directory* files, const ch
     if (!result) return false;
     *result = nullptr;
     FileBuffer data;
-    if (!files || !name || !files->LoadFile(name, &data)) return false;
+    if (!files || !name || !ReadSheetFile(files, name, &data)) return false;
     return LoadTextureCells(result, data.Data(), data.Size(), cellW, cellH, cellCount);
 }
 

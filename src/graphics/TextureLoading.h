@@ -37,9 +37,10 @@ bool LoadTextureCells(TextureList** result, const void* image, size_t size, int 
 bool LoadTextureCellsFromFile(TextureList** result, const char* path, int cellW, int cellH, int cellCount);
 // size bytes from the stream's position; the stream is put back where it was.
 bool LoadTextureCellsFromStream(TextureList** result, FILE* stream, long size, int cellW, int cellH, int cellCount);
-// The named file read whole from the file source, then as LoadTextureCells.
 // Reads the named file now and starts decoding it on a worker, for a sheet
-// loaded from it a little later.
+// loaded from it a little later by LoadTextureCellsFromSource, which then
+// reads nothing. The source must hold the same file until then.
 void DecodeTextureFileAhead(Directory* files, const char* name);
+// The named file read whole from the file source, then as LoadTextureCells.
 bool LoadTextureCellsFromSource(TextureList** result, Directory* files, const char* name, int cellW, int cellH,
                                 int cellCount);

@@ -112,6 +112,14 @@ std::vector<Rect> FindVisibleParts(const uint32_t* texels, uint32_t width, uint3
     return parts;
 }
 
+TexelLayout FindTexelLayout(const uint32_t* texels, uint32_t width, uint32_t height) {
+    TexelLayout layout;
+    layout.parts = FindVisibleParts(texels, width, height);
+    const size_t n = static_cast<size_t>(width) * height;
+    layout.opaque = texels && std::all_of(texels, texels + n, [](uint32_t t) { return t >> 24 == 0xFF; });
+    return layout;
+}
+
 Texture::Texture(GraphicsDevice* device, uint32_t width, uint32_t height, Format format, uint32_t usage, Pool pool)
     : DeviceResource(device), width_(width), height_(height), format_(format), usage_(usage), pool_(pool) {}
 
@@ -171,7 +179,13 @@ const uint32_t* Texture::Texels() const {
     return copy_.get();
 }
 
-void Texture::SetTexels(const uint32_t* texels) {
+void Texture::SetTexels(const uint32_t* texels) { SetTexels(texels, TexelLayout{}, false); }
+
+void Texture::SetTexels(const uint32_t* texels, TexelLayout layout) {
+    SetTexels(texels, std::move(layout), format_ != FormatX8R8G8B8);
+}
+
+void Texture::SetTexels(const uint32_t* texels, TexelLayout layout, bool layoutKnown) {
     const size_t n = static_cast<size_t>(width_) * height_;
     std::unique_ptr<uint32_t[]> opaque;
     texels = WithFormatAlpha(format_, texels, n, &opaque);
@@ -185,9 +199,10 @@ void Texture::SetTexels(const uint32_t* texels) {
     }
     // The lock's own copy is the source, or (without alpha) is made opaque here.
     if (copy_ && copy_.get() != texels) std::copy(texels, texels + n, copy_.get());
-    parts_ = FindVisibleParts(texels, width_, height_);
+    if (!layoutKnown) layout = FindTexelLayout(texels, width_, height_);
+    parts_ = std::move(layout.parts);
     partsKnown_ = true;
-    opaque_ = std::all_of(texels, texels + n, [](uint32_t t) { return t >> 24 == 0xFF; });
+    opaque_ = layout.opaque;
 }
 
 void Texture::WriteRect(const Rect& r, const uint32_t* texels) {

@@ -30,6 +30,14 @@ struct LockedRect {
 // round everything visible; a fully transparent one gets none.
 std::vector<Rect> FindVisibleParts(const uint32_t* texels, uint32_t width, uint32_t height);
 
+// What a whole upload finds out about a sheet of ARGB texels; pure, so that
+// it can be worked out ahead, away from the device.
+struct TexelLayout {
+    std::vector<Rect> parts;  // as FindVisibleParts
+    bool opaque = false;      // every texel has full alpha
+};
+TexelLayout FindTexelLayout(const uint32_t* texels, uint32_t width, uint32_t height);
+
 // A 2D texture of A8R8G8B8 texels (bytes B, G, R, A). Only the top level
 // exists: the device never samples below it. The texels live on the device
 // alone; a memory copy is made while the texture is locked, or once
@@ -50,6 +58,9 @@ public:
     const uint32_t* Texels() const;
     // The whole level, width × height texels, in one upload.
     void SetTexels(const uint32_t* texels);
+    // The same with the layout FindTexelLayout gave for these very texels;
+    // a format without alpha works its own out.
+    void SetTexels(const uint32_t* texels, TexelLayout layout);
     // A rectangle of the level, its texels row by row.
     void WriteRect(const Rect& rect, const uint32_t* texels);
     // Where the texels that can show lie, found at each whole upload; null
@@ -69,6 +80,7 @@ private:
     // The texels into out: from the copy, the device, or zeros before any upload.
     void ReadTexels(uint32_t* out) const;
     void Store(const uint32_t* texels);
+    void SetTexels(const uint32_t* texels, TexelLayout layout, bool layoutKnown);
 
     uint32_t width_, height_;
     Format format_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <list>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -67,16 +68,42 @@ void Stretch(const DecodedImage& img, uint32_t* dst, uint32_t w, uint32_t h) {
     }
 }
 
-// An image file decoding on a worker. The worker touches only the entry's
-// bytes and image until the job's Wait.
+// An image file made into the texels of its texture: each side rounded up to
+// a power of two (the image stretched to fit), with what an upload finds out
+// about them.
+struct PreparedImage {
+    DecodedImage image;
+    TexelLayout layout;
+};
+
+bool PrepareImage(const void* data, size_t size, PreparedImage* out) {
+    DecodedImage img;
+    if (!DecodeImage(data, size, &img)) return false;
+    const uint32_t w = NextPowerOfTwo(img.width), h = NextPowerOfTwo(img.height);
+    if (w != img.width || h != img.height) {
+        DecodedImage stretched;
+        stretched.width = w;
+        stretched.height = h;
+        stretched.texels.reset(new (std::nothrow) uint32_t[static_cast<size_t>(w) * h]);
+        if (!stretched.texels) return false;
+        Stretch(img, stretched.texels.get(), w, h);
+        img = std::move(stretched);
+    }
+    out->layout = FindTexelLayout(img.texels.get(), img.width, img.height);
+    out->image = std::move(img);
+    return true;
+}
+
+// An image file being prepared on a worker. The worker touches only the
+// entry's bytes and image until the job's Wait.
 struct AheadDecode {
     std::vector<uint8_t> bytes;
-    DecodedImage image;
+    PreparedImage prepared;
     bool decoded = false;
     std::unique_ptr<BackgroundJob> job;
 };
 
-constexpr size_t MaxAheadDecodes = 4;
+constexpr size_t MaxAheadDecodes = 16;
 
 // Game thread only.
 std::list<AheadDecode>& AheadDecodes() {
@@ -84,15 +111,15 @@ std::list<AheadDecode>& AheadDecodes() {
     return list;
 }
 
-// The decoded image of an earlier DecodeImageAhead of the same bytes, taken
+// The prepared image of an earlier DecodeImageAhead of the same bytes, taken
 // out of the list; false when there was none.
-bool TakeAheadDecode(const void* data, size_t size, DecodedImage* out) {
+bool TakeAheadDecode(const void* data, size_t size, PreparedImage* out) {
     std::list<AheadDecode>& list = AheadDecodes();
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->bytes.size() != size || std::memcmp(it->bytes.data(), data, size) != 0) continue;
         it->job.reset();
         const bool ok = it->decoded;
-        *out = std::move(it->image);
+        *out = std::move(it->prepared);
         list.erase(it);
         return ok;
     }
@@ -108,7 +135,7 @@ void DecodeImageAhead(const void* data, size_t size) {
     AheadDecode& entry = list.emplace_back();
     entry.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     entry.job = std::make_unique<BackgroundJob>(
-        [&entry] { entry.decoded = DecodeImage(entry.bytes.data(), entry.bytes.size(), &entry.image); });
+        [&entry] { entry.decoded = PrepareImage(entry.bytes.data(), entry.bytes.size(), &entry.prepared); });
 }
 
 int GetImageInfoFromFileInMemory(const void* data, size_t size, ImageInfo* out) {
@@ -127,20 +154,13 @@ int CreateTextureFromFileInMemory(GraphicsDevice* device, const void* data, size
     *out = nullptr;
     if (!device || !data || !size) return GfxInvalidCall;
     ImageInfo info;
-    DecodedImage img;
+    PreparedImage img;
     if (!ProbeImage(data, size, &info)) return GfxInvalidCall;
-    if (!TakeAheadDecode(data, size, &img) && !DecodeImage(data, size, &img)) return GfxInvalidCall;
-    uint32_t w = NextPowerOfTwo(img.width), h = NextPowerOfTwo(img.height);
+    if (!TakeAheadDecode(data, size, &img) && !PrepareImage(data, size, &img)) return GfxInvalidCall;
     Texture* t = nullptr;
-    int r = device->CreateTexture(w, h, 1, 0, FormatA8R8G8B8, PoolManaged, &t);
+    int r = device->CreateTexture(img.image.width, img.image.height, 1, 0, FormatA8R8G8B8, PoolManaged, &t);
     if (GfxFailed(r)) return r;
-    if (w == img.width && h == img.height) {
-        t->SetTexels(img.texels.get());
-    } else {
-        std::vector<uint32_t> stretched(static_cast<size_t>(w) * h);
-        Stretch(img, stretched.data(), w, h);
-        t->SetTexels(stretched.data());
-    }
+    t->SetTexels(img.image.texels.get(), std::move(img.layout));
     *out = t;
     return GfxOk;
 }

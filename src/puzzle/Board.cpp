@@ -93,6 +93,17 @@ void Board::RemoveDie(int index) {
 
 int Board::NextByte() { return randomBytes ? randomBytes->NextByte() : 0; }
 
+namespace {
+// The board's sheets, the glow's the largest to read and decode.
+constexpr const char* FaceSheet = "data/planes.png";
+constexpr const char* TileSheet = "data/stage.png";
+constexpr const char* GlowSheet = "data/img/vanish.dds";
+}  // namespace
+
+void Board::DecodeAhead(Directory* files) {
+    for (const char* name : {FaceSheet, TileSheet, GlowSheet}) DecodeTextureFileAhead(files, name);
+}
+
 int Board::Load(plat::GraphicsDevice* gfx, TextureBank* bank, Directory* source) {
     device = gfx;
     files = source;
@@ -108,7 +119,7 @@ int Board::Load(plat::GraphicsDevice* gfx, TextureBank* bank, Directory* source)
     auto read = [&](const char* name) { return files->LoadFile(name, &data); };
 
     DeleteTextureList(faceTextures);
-    if (!LoadTextureCellsFromSource(&faceTextures, files, "data/planes.png", 32, 32, 9)) return fail("data/planes.png");
+    if (!LoadTextureCellsFromSource(&faceTextures, files, FaceSheet, 32, 32, 9)) return fail(FaceSheet);
 
     SafeDelete(dieMesh);
     if (!read("data/box.x")) return fail("data/box.x");
@@ -121,7 +132,7 @@ int Board::Load(plat::GraphicsDevice* gfx, TextureBank* bank, Directory* source)
     data.Reset();
 
     DeleteTextureList(tileTextures);
-    if (!LoadTextureCellsFromSource(&tileTextures, files, "data/stage.png", 32, 32, 2)) return fail("data/stage.png");
+    if (!LoadTextureCellsFromSource(&tileTextures, files, TileSheet, 32, 32, 2)) return fail(TileSheet);
 
     SafeDelete(tileModel);
     if (!read("data/board.x")) return fail("data/board.x");
@@ -155,8 +166,7 @@ int Board::Load(plat::GraphicsDevice* gfx, TextureBank* bank, Directory* source)
 
     SafeDelete(glowModel);
     DeleteTextureList(glowTextures);
-    if (!LoadTextureCellsFromSource(&glowTextures, files, "data/img/vanish.dds", 128, 128, 16))
-        return fail("data/img/vanish.dds");
+    if (!LoadTextureCellsFromSource(&glowTextures, files, GlowSheet, 128, 128, 16)) return fail(GlowSheet);
     if (!read("data/boardw.x")) return fail("data/boardw.x");
     glowModel = new (std::nothrow) Model();
     if (!glowModel || !glowModel->SetMeshFromMemory(glowTextures, device, data.Data(), static_cast<long>(data.Size())) ||

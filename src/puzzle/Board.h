@@ -72,6 +72,8 @@ public:
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
 
+    // Starts decoding Load's sheets on a worker, so that Load waits for little.
+    static void DecodeAhead(Directory* files);
     // Loads the shared assets and makes the 96 tiles; 0 on the first asset
     // that is missing, unreadable or unfit for its use, named in failedAsset.
     int Load(plat::GraphicsDevice* device, TextureBank* bank, Directory* files);

@@ -156,6 +156,9 @@ namespace {
 // The two full-screen pictures, the longest to decode.
 constexpr const char* BackgroundImage = "data/img/bg.png";
 constexpr const char* PauseImage = "data/img/game_pause.png";
+constexpr const char* HeldFrameImage = "data/img/sel_cursor.png";
+constexpr const char* EmptyFrameImage = "data/img/no_sel_cursor.png";
+constexpr const char* LevelNamesImage = "data/img/lv_name.png";
 }  // namespace
 
 // The game's sounds in the order of their fields below.
@@ -164,15 +167,16 @@ constexpr const char* SoundFiles[] = {"data/se/c00d0.ogg", "data/se/c00o0.ogg", 
                                        "data/se/s00r0.ogg", "data/se/d00s0.ogg", "data/se/d00s1.ogg"};
 
 void GameStage::DecodeAhead(Directory* files) {
-    DecodeTextureFileAhead(files, BackgroundImage);
-    DecodeTextureFileAhead(files, PauseImage);
+    for (const char* name : {BackgroundImage, HeldFrameImage, EmptyFrameImage, PauseImage, LevelNamesImage})
+        DecodeTextureFileAhead(files, name);
+    Board::DecodeAhead(files);
     for (const char* name : SoundFiles) SoundBank::DecodeAhead(files, name);
 }
 
 void GameStage::LoadImages(Directory* files) {
     background = LoadImage(BackgroundImage, files);
-    heldFrame = LoadImage("data/img/sel_cursor.png", files);
-    emptyFrame = LoadImage("data/img/no_sel_cursor.png", files);
+    heldFrame = LoadImage(HeldFrameImage, files);
+    emptyFrame = LoadImage(EmptyFrameImage, files);
 }
 
 SoundBuffer* GameStage::LoadSound(const char* name, Directory* files) {
@@ -262,8 +266,8 @@ int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer*
 
     pauseImage = LoadImage(PauseImage, files);
     if (!pauseImage) return Failed(PauseImage);
-    LoadTextureCellsFromSource(&levelNames, files, "data/img/lv_name.png", 64, 64, 4);
-    if (!levelNames) return Failed("data/img/lv_name.png");
+    LoadTextureCellsFromSource(&levelNames, files, LevelNamesImage, 64, 64, 4);
+    if (!levelNames) return Failed(LevelNamesImage);
 
     SetLevel(1);
     return 1;

@@ -1,5 +1,8 @@
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "GfxTestSupport.h"
 #include "graphics/TextureBank.h"
@@ -183,4 +186,88 @@ TEST_F(SheetTest, StreamsAndFilesKeepTheirRules) {
     std::fclose(f);
     EXPECT_FALSE(LoadTextureCellsFromFile(&sheet, "/nonexistent/velkaris.png", 0, 0, 0));
     EXPECT_EQ(sheet, nullptr);
+}
+
+namespace {
+
+// What a sheet's textures hold and what their uploads found out about them.
+struct SheetContents {
+    std::vector<std::vector<uint32_t>> texels;
+    std::vector<std::vector<std::array<int32_t, 4>>> parts;  // none known: one of -1
+    std::vector<bool> opaque;
+};
+
+SheetContents Contents(const TextureList* sheet) {
+    SheetContents c;
+    for (int i = 0; sheet && i < sheet->count; ++i) {
+        Texture* t = sheet->items[i];
+        // The layout first: reading the texels back changes nothing of it.
+        std::vector<std::array<int32_t, 4>>& parts = c.parts.emplace_back();
+        if (!t->VisibleParts()) parts.push_back({-1, -1, -1, -1});
+        for (const Rect& r : t->VisibleParts() ? *t->VisibleParts() : std::vector<Rect>{})
+            parts.push_back({r.left, r.top, r.right, r.bottom});
+        c.opaque.push_back(t->Opaque());
+        c.texels.emplace_back(t->Texels(), t->Texels() + static_cast<size_t>(t->Width()) * t->Height());
+    }
+    return c;
+}
+
+}  // namespace
+
+// A sheet decoded ahead is read once, and its textures are the ones a load
+// from the file alone makes: the same texels and the same visible parts,
+// stretched or not, whole or in cells, PNG or DDS.
+TEST_F(SheetTest, ASheetDecodedAheadIsReadOnceAndMatchesALoadNow) {
+    // Opaque blocks round a transparent window, so that the parts are not trivial.
+    auto picture = [](uint32_t w, uint32_t h) {
+        std::vector<uint32_t> t(static_cast<size_t>(w) * h);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const bool window = x > w / 4 && x < w * 3 / 4 && y > h / 4 && y < h * 3 / 4;
+                t[y * w + x] = window ? 0x00000000u : 0xFF000000u | (y * 7u) << 8 | (x * 5u & 0xFFu);
+            }
+        return t;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int cellW, cellH, count;
+    } cases[] = {
+        {"whole.png", EncodePng(64, 32, picture(64, 32)), 0, 0, 0},
+        {"stretched.png", EncodePng(48, 40, picture(48, 40)), 0, 0, 0},
+        {"cells.png", EncodePng(48, 40, picture(48, 40)), 16, 16, 6},
+        {"cells.dds", EncodeDds32(64, 64, picture(64, 64)), 32, 32, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryDirectory files;
+        files.files[c.name] = c.bytes;
+        TextureList* now = nullptr;
+        ASSERT_TRUE(LoadTextureCellsFromSource(&now, &files, c.name, c.cellW, c.cellH, c.count));
+        const SheetContents expected = Contents(now);
+        DeleteTextureList(now);
+
+        // Another source's file of the same name is not served from this read.
+        MemoryDirectory other;
+        other.files[c.name] = EncodePng(16, 16, std::vector<uint32_t>(256, 0xFF123456u));
+        DecodeTextureFileAhead(&files, c.name);
+        files.asked.clear();
+        TextureList* elsewhere = nullptr;
+        ASSERT_TRUE(LoadTextureCellsFromSource(&elsewhere, &other, c.name, 0, 0, 0));
+        EXPECT_EQ(Contents(elsewhere).texels[0], std::vector<uint32_t>(256, 0xFF123456u));
+        DeleteTextureList(elsewhere);
+
+        TextureList* ahead = nullptr;
+        ASSERT_TRUE(LoadTextureCellsFromSource(&ahead, &files, c.name, c.cellW, c.cellH, c.count));
+        EXPECT_TRUE(files.asked.empty());
+        const SheetContents got = Contents(ahead);
+        EXPECT_EQ(got.texels, expected.texels);
+        EXPECT_EQ(got.parts, expected.parts);
+        EXPECT_EQ(got.opaque, expected.opaque);
+        DeleteTextureList(ahead);
+        // Taken once: the next load reads the file again.
+        ASSERT_TRUE(LoadTextureCellsFromSource(&ahead, &files, c.name, c.cellW, c.cellH, c.count));
+        EXPECT_EQ(files.asked.size(), 1u);
+        DeleteTextureList(ahead);
+    }
 }

@@ -13,17 +13,14 @@ SoundBuffer::~SoundBuffer() { Release(); }
 
 void SoundBuffer::Release() { buffer.reset(); }
 
-bool SoundBuffer::CreateFromSource(WavSoundSource* source, uint32_t flags) {
+bool SoundBuffer::CreateFromSource(WavSoundSource* source, uint32_t) {
     if (!source) return false;
     Release();
-    if (!device) return false;
+    if (!device || !source->Pcm()) return false;
+    const uint32_t bytes = source->PcmSize();
     std::shared_ptr<plat::SoundVoice> voice;
-    if (device->CreateVoice(source->Format(), source->PcmSize(), flags, &voice) < 0) return false;
+    if (device->AdoptVoice(source->Format(), source->TakePcm(), bytes, &voice) < 0) return false;
     buffer = std::move(voice);
-    if (Fill(source) < 0) {
-        Release();
-        return false;
-    }
     return true;
 }
 
@@ -35,25 +32,6 @@ bool SoundBuffer::Duplicate(const SoundBuffer* shared) {
     if (device->Duplicate(shared->buffer, &voice) < 0) return false;
     buffer = std::move(voice);
     return true;
-}
-
-int SoundBuffer::Fill(WavSoundSource* source) {
-    if (!buffer || !source) return plat::SoundErrInvalidParam;
-    void* part1 = nullptr;
-    void* part2 = nullptr;
-    uint32_t size1 = 0, size2 = 0;
-    int r = buffer->Lock(0, source->PcmSize(), &part1, &size1, &part2, &size2);
-    if (r < 0) return r;
-    int result = plat::SoundOk;
-    uint32_t got = size1;
-    if (!source->Read(0, part1, &got) || got != size1) {
-        result = plat::SoundErrInvalidParam;
-    } else if (part2) {
-        got = size2;
-        if (!source->Read(size1, part2, &got) || got != size2) result = plat::SoundErrInvalidParam;
-    }
-    buffer->Unlock(part1, size1, part2, size2);
-    return result;
 }
 
 uint32_t SoundBuffer::GetStatus() const {

@@ -17,6 +17,7 @@ public:
     // The creation flags every caller passes: volume control, global focus, precise position.
     static constexpr uint32_t EffectFlags = 0x18080;
 
+    // Takes the source's PCM over: the source is left without it.
     SoundBuffer(plat::SoundDevice* device, WavSoundSource* source, uint32_t flags);
     // A duplicate of shared: same samples, shared's volume, stopped at the start.
     SoundBuffer(plat::SoundDevice* device, const SoundBuffer* shared);
@@ -26,10 +27,9 @@ public:
 
     // A playing buffer stops at once.
     void Release();
+    // Takes the source's PCM over, as the constructor.
     bool CreateFromSource(WavSoundSource* source, uint32_t flags);
     bool Duplicate(const SoundBuffer* shared);
-    // Copies the source's whole PCM into the buffer; 0 when complete.
-    int Fill(WavSoundSource* source);
 
     // The voice's status bits (SoundPlaying, SoundLost, SoundLooping); 0 without a buffer.
     uint32_t GetStatus() const;

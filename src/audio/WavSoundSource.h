@@ -6,7 +6,7 @@
 #include "platform/SoundFormat.h"
 
 // A sound decoded whole into PCM: the canonical 44-byte WAV here, Ogg Vorbis
-// in the subclass. Transient: made, loaded, copied into a buffer, deleted.
+// in the subclass. Transient: made, loaded, its PCM handed to a buffer, deleted.
 // Every failure leaves the source reset (no PCM).
 class WavSoundSource {
 public:
@@ -27,6 +27,11 @@ public:
     const uint8_t* Pcm() const { return pcm.get(); }
     uint32_t PcmSize() const { return pcmSize; }
     const plat::PcmFormat& Format() const { return format; }
+    // The PCM (PcmSize bytes first), given up: the source is left without PCM.
+    std::unique_ptr<uint8_t[]> TakePcm() {
+        pcmSize = 0;
+        return std::move(pcm);
+    }
 
     // The header is 44 bytes; only this fixed layout is read.
     static constexpr uint32_t HeaderSize = 44;

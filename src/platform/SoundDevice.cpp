@@ -68,16 +68,17 @@ int SoundDevice::SetOutputFormat(uint32_t rate, uint16_t bits, uint16_t channels
 }
 
 int SoundDevice::CreateVoice(const PcmFormat& format, uint32_t bytes, uint32_t, std::shared_ptr<SoundVoice>* out) {
-    if (!out) return SoundErrInvalidParam;
-    const uint32_t bits = format.bitsPerSample;
-    if (format.tag != PcmTag || format.channels == 0 || (bits != 8 && bits != 16) ||
-        format.blockAlign != format.channels * bits / 8 || format.samplesPerSec == 0 ||
-        format.samplesPerSec > VoiceMaxRate || bytes < format.blockAlign || bytes > VoiceMaxBytes) {
-        return SoundErrInvalidParam;
-    }
+    if (!out || !Playable(format, bytes)) return SoundErrInvalidParam;
+    std::unique_ptr<uint8_t[]> zeroed(new (std::nothrow) uint8_t[bytes]());
+    if (!zeroed) return SoundErrOutOfMemory;
+    return AdoptVoice(format, std::move(zeroed), bytes, out);
+}
+
+int SoundDevice::AdoptVoice(const PcmFormat& format, std::unique_ptr<uint8_t[]> pcm, uint32_t bytes,
+                            std::shared_ptr<SoundVoice>* out) {
+    if (!out || !pcm || !Playable(format, bytes)) return SoundErrInvalidParam;
     auto samples = std::make_shared<SoundSamples>();
-    samples->bytes.reset(new (std::nothrow) uint8_t[bytes]());
-    if (!samples->bytes) return SoundErrOutOfMemory;
+    samples->bytes = std::move(pcm);
     samples->size = bytes;
     samples->frames = bytes / format.blockAlign;
     samples->format = format;
@@ -91,6 +92,13 @@ int SoundDevice::CreateVoice(const PcmFormat& format, uint32_t bytes, uint32_t, 
     }
     *out = std::move(voice);
     return SoundOk;
+}
+
+bool SoundDevice::Playable(const PcmFormat& format, uint32_t bytes) {
+    const uint32_t bits = format.bitsPerSample;
+    return format.tag == PcmTag && format.channels != 0 && (bits == 8 || bits == 16) &&
+           format.blockAlign == format.channels * bits / 8 && format.samplesPerSec != 0 &&
+           format.samplesPerSec <= VoiceMaxRate && bytes >= format.blockAlign && bytes <= VoiceMaxBytes;
 }
 
 int SoundDevice::Duplicate(const std::shared_ptr<SoundVoice>& from, std::shared_ptr<SoundVoice>* out) {

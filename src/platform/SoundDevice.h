@@ -33,6 +33,10 @@ public:
     // bits / 8, a rate of 1 to 200,000, at least one frame and at most
     // 0x0FFFFFFF bytes. Flags are accepted and have no effect.
     int CreateVoice(const PcmFormat& format, uint32_t bytes, uint32_t flags, std::shared_ptr<SoundVoice>* out);
+    // As CreateVoice, playing the first bytes of pcm, which it takes over
+    // (freed on a failure): a decoded sound is never held twice.
+    int AdoptVoice(const PcmFormat& format, std::unique_ptr<uint8_t[]> pcm, uint32_t bytes,
+                   std::shared_ptr<SoundVoice>* out);
     // Shares the samples; the volume is copied; stopped at position 0.
     int Duplicate(const std::shared_ptr<SoundVoice>& from, std::shared_ptr<SoundVoice>* out);
 
@@ -46,6 +50,8 @@ public:
 private:
     SoundDevice();
     static void Callback(void* user, uint8_t* stream, int len);
+    // The limits of CreateVoice.
+    static bool Playable(const PcmFormat& format, uint32_t bytes);
 
     std::shared_ptr<SoundMixer> mixer_;
     uint32_t deviceId_ = 0;

@@ -113,6 +113,8 @@ bool Game::RunPlay() {
 }
 
 void Game::StartMusicDecode() {
+    // The last game's music faded out long ago; its samples go before the next ones are decoded.
+    SafeDelete(bgmMusic);
     if (musicDecode || !looseFiles) return;
     FileBuffer data;
     musicName = ReadMusic(looseFiles, &data);

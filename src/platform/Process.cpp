@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +30,12 @@ std::string ExecutableFolder() {
 void ErrorBox(const char* caption, const char* text) {
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) != 0)
         std::fprintf(stderr, "%s: %s\n", caption, text);
+}
+
+void ReturnLargeBlocksToSystem() {
+    // glibc's default; setting it turns the raising off.
+    constexpr int LargeBlockBytes = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, LargeBlockBytes);
 }
 
 void KeepGlLibrariesLoaded() {

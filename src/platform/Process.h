@@ -12,6 +12,11 @@ void ErrorBox(const char* caption, const char* text);
 // The Windows failure code E_FAIL; a Linux parent sees its low 8 bits (5).
 constexpr int ExitFail = static_cast<int>(0x80004005u);
 
+// Blocks of 128 KB and more come from the system and go straight back to it
+// when freed. Otherwise the allocator raises that limit after the first large
+// free, and every decoded sound and picture after it stays in the heap for good.
+void ReturnLargeBlocksToSystem();
+
 // Keeps the GL driver libraries mapped until exit, so that LeakSanitizer can
 // name what Mesa allocated. Call before video starts; harmless when absent.
 void KeepGlLibrariesLoaded();

@@ -31,6 +31,7 @@ bool StartupFailed(const char* why) {
 }  // namespace
 
 bool InitApp(void* instance) {
+    plat::ReturnLargeBlocksToSystem();
     if (!plat::InitVideo()) return StartupFailed("no video output");
     char caption[64];
     std::strncpy(caption, WindowTitle, sizeof caption - 1);

@@ -297,7 +297,13 @@ TEST(SoundDevice, RefusesFormatsNoOutputTakes) {
         std::shared_ptr<plat::SoundVoice> v;
         EXPECT_LT(d->CreateVoice(c.f, c.bytes, 0, &v), 0);
         EXPECT_EQ(v, nullptr);
+        // Decoded samples handed over meet the same limits (refused before any byte is read).
+        EXPECT_LT(d->AdoptVoice(c.f, std::make_unique<uint8_t[]>(4), c.bytes, &v), 0);
+        EXPECT_EQ(v, nullptr);
     }
+    std::shared_ptr<plat::SoundVoice> none;
+    EXPECT_LT(d->AdoptVoice(Pcm(2, 44100, 16), nullptr, 400, &none), 0);
+    EXPECT_EQ(none, nullptr);
     EXPECT_EQ(d->SetOutputFormat(44100, 16, 2), 0);
     EXPECT_LT(d->SetOutputFormat(48000, 16, 2), 0);
 }

@@ -200,16 +200,16 @@ void GameStage::LoadSounds(Directory* files) {
     releaseSound = LoadSound(SoundFiles[8], files);
 }
 
-int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer* sounds, int cameraIndex_,
-                    Renderer* renderer_, TextureBank* textures, Directory* files, int /*noPlayer*/,
-                    Difficulty difficulty_, GameMode mode_, DieKind kind) {
-    device = device_;
+int GameStage::Init(plat::GraphicsDevice* gfx, SoundBank* bank, SoundPlayer* sounds, int camera,
+                    Renderer* target, TextureBank* textures, Directory* files, int /*noPlayer*/,
+                    Difficulty chosenDifficulty, GameMode gameMode, DieKind kind) {
+    device = gfx;
     soundBank = bank;
-    renderer = renderer_;
+    renderer = target;
     textureBank = textures;
-    difficulty = difficulty_;
+    difficulty = chosenDifficulty;
     dieKind = kind;
-    mode = mode_;
+    mode = gameMode;
     goalLevel = GoalLevelFor(difficulty);
     failedAsset = nullptr;
     if (!renderer) return 0;
@@ -228,7 +228,7 @@ int GameStage::Init(plat::GraphicsDevice* device_, SoundBank* bank, SoundPlayer*
     timeDisplay->Configure(PanelRight, ClockY, 1, 1, HoursMinutesSeconds, 0);
 
     // Only the two rows of the offset table exist.
-    cameraIndex = cameraIndex_ == 1 ? 1 : 0;
+    cameraIndex = camera == 1 ? 1 : 0;
 
     board = new Board(bank, sounds, &level, &maxChain, this);
     board->rollSound = rollSound;

@@ -153,7 +153,7 @@ TextureList* GameStage::LoadImage(const char* name, Directory* files) {
 }
 
 namespace {
-// The two full-screen pictures, the longest to decode.
+// The pictures the stage loads itself, all read and decoded ahead while the book moves.
 constexpr const char* BackgroundImage = "data/img/bg.png";
 constexpr const char* PauseImage = "data/img/game_pause.png";
 constexpr const char* HeldFrameImage = "data/img/sel_cursor.png";

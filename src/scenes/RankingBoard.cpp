@@ -216,8 +216,8 @@ bool RankingBoard::Save() {
         if (!(copy.Open() && copy.CopyFrom(path) && copy.Commit()))
             return fail("cannot keep the damaged file as " + backup + ": " + copy.Error());
     }
-    plat::AtomicFile file(path);
-    if (!(file.Open() && file.Write(text) && file.Commit())) return fail(file.Error());
+    std::string error;
+    if (!plat::AtomicFile::Replace(path, text, &error)) return fail(error);
     if (keepOldFile)
         std::fprintf(stderr, "records file %s: the damaged file was kept as %s before the records were saved\n",
                      path.c_str(), backup.c_str());

@@ -245,6 +245,8 @@ void BM_TwentyGames(benchmark::State& state) {
 
 // Menus and the game: CPU time of every thread of the process per frame.
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// For scale: the title, one full-window blended picture over the clear.
+BENCHMARK(BM_ScreenFrame<TitleRun>)->Name("BM_TitleFrame")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_ScreenFrame<MenuRun>)->Name("BM_MenuFrame")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_ScreenFrame<TypeSelectRun>)->Name("BM_TypeSelectFrame")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_ScreenFrame<PlayRun>)->Name("BM_GameFrame")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

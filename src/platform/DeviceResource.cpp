@@ -8,6 +8,8 @@ DeviceResource::DeviceResource(GraphicsDevice* device) : device_(device) { devic
 
 DeviceResource::~DeviceResource() { device_->ResourceGone(); }
 
+void DeviceResource::ContentChanged() { device_->ContentChanged(); }
+
 void DeviceResource::Release() {
     if (--refs_ == 0) delete this;
 }

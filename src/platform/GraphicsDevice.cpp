@@ -88,10 +88,12 @@ void GraphicsDevice::Release() {
 
 void GraphicsDevice::ResourceGone() {
     --resources_;
+    ++contentGeneration_;
     if (refs_ == 0 && resources_ == 0 && !releasing_) delete this;
 }
 
 void GraphicsDevice::DropBindings() {
+    DropStill();
     if (texture_) { texture_->Release(); texture_ = nullptr; }
     if (stream_) { stream_->Release(); stream_ = nullptr; }
     if (indices_) { indices_->Release(); indices_ = nullptr; }
@@ -295,6 +297,10 @@ int GraphicsDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
     if (flags & ClearTarget) bits |= GL_COLOR_BUFFER_BIT;
     if (flags & ClearZBuffer) bits |= GL_DEPTH_BUFFER_BIT;
     if (!bits) return GfxOk;
+    const bool wholeBuffer = viewport_.x == 0 && viewport_.y == 0 && viewport_.width >= width_ &&
+                             viewport_.height >= height_;
+    freshClear_ = rectCount == 0 && wholeBuffer && bits == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) && z == 1.f;
+    clearColour_ = colour;
     glClearColor(((colour >> 16) & 0xFF) / 255.f, ((colour >> 8) & 0xFF) / 255.f, (colour & 0xFF) / 255.f,
                  ((colour >> 24) & 0xFF) / 255.f);
     glClearDepth(z);
@@ -339,7 +345,142 @@ int GraphicsDevice::Present(const Rect*, const Rect*) {
     // software rasteriser would queue frame after frame.
     glFlush();
     SDL_GL_SwapWindow(window_->Sdl());
+    freshClear_ = false;
+    // A still that a whole frame went without is not wanted any more.
+    if (!stillUsed_) DropStill();
+    stillUsed_ = false;
     return GfxOk;
+}
+
+bool GraphicsDevice::SaveStill() {
+    if (!BlitStill(true)) return false;
+    if (still_.texture) still_.texture->Release();
+    std::copy(std::begin(rs_), std::end(rs_), std::begin(still_.rs));
+    std::copy(&tss_[0][0], &tss_[0][0] + 2 * static_cast<int>(TextureStageState::Count), &still_.tss[0][0]);
+    std::copy(std::begin(samp_), std::end(samp_), std::begin(still_.samp));
+    still_.world = world_;
+    still_.view = view_;
+    still_.projection = projection_;
+    still_.viewport = viewport_;
+    still_.material = material_;
+    still_.light = light_;
+    still_.lightEnabled = lightEnabled_;
+    still_.fvf = fvf_;
+    still_.texture = texture_;
+    if (texture_) texture_->AddRef();
+    return true;
+}
+
+bool GraphicsDevice::RestoreStill() {
+    if (!stillFramebuffer_ || !BlitStill(false)) return false;
+    std::copy(std::begin(still_.rs), std::end(still_.rs), std::begin(rs_));
+    std::copy(&still_.tss[0][0], &still_.tss[0][0] + 2 * static_cast<int>(TextureStageState::Count), &tss_[0][0]);
+    std::copy(std::begin(still_.samp), std::end(still_.samp), std::begin(samp_));
+    world_ = still_.world;
+    view_ = still_.view;
+    projection_ = still_.projection;
+    viewport_ = still_.viewport;
+    material_ = still_.material;
+    light_ = still_.light;
+    lightEnabled_ = still_.lightEnabled;
+    fvf_ = still_.fvf;
+    SetTexture(0, still_.texture);
+    ApplyAllState();
+    // What the draws after the copy's own left behind.
+    MarkDrawn();
+    return true;
+}
+
+bool GraphicsDevice::BlitStill(bool save) {
+    if (stillUnusable_ || width_ == 0 || height_ == 0) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    const GLint w = static_cast<GLint>(width_), h = static_cast<GLint>(height_);
+    if (!stillFramebuffer_) {
+        GLint depthBits = 0;
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+        // A depth copy needs the same depth format on both sides.
+        const GLenum depthFormat = depthBits == 16   ? GL_DEPTH_COMPONENT16
+                                   : depthBits == 24 ? GL_DEPTH_COMPONENT24
+                                   : depthBits == 32 ? GL_DEPTH_COMPONENT32
+                                                     : 0;
+        if (!depthFormat) {
+            stillUnusable_ = true;
+            return false;
+        }
+        glGenFramebuffers(1, &stillFramebuffer_);
+        glGenTextures(1, &stillColour_);
+        glGenRenderbuffers(1, &stillDepth_);
+        glBindTexture(GL_TEXTURE_2D, stillColour_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->name_ : 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, stillDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stillColour_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stillDepth_);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete || glGetError() != GL_NO_ERROR) {
+            DropStill();
+            stillUnusable_ = true;
+            return false;
+        }
+    }
+    // Upside down in the copy, both ways: the copy comes back as it was, and
+    // the software rasteriser, whose window rows run the other way, copies
+    // depth as plain memory.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, save ? 0 : stillFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, save ? stillFramebuffer_ : 0);
+    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (glGetError() != GL_NO_ERROR) {
+        DropStill();
+        stillUnusable_ = true;
+        return false;
+    }
+    stillUsed_ = true;
+    return true;
+}
+
+void GraphicsDevice::DropStill() {
+    if (stillFramebuffer_) glDeleteFramebuffers(1, &stillFramebuffer_);
+    if (stillColour_) glDeleteTextures(1, &stillColour_);
+    if (stillDepth_) glDeleteRenderbuffers(1, &stillDepth_);
+    stillFramebuffer_ = stillColour_ = stillDepth_ = 0;
+    if (still_.texture) still_.texture->Release();
+    still_.texture = nullptr;
+}
+
+uint64_t GraphicsDevice::DrawStateDigest() const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    mix(rs_, sizeof rs_);
+    mix(tss_, sizeof tss_);
+    mix(samp_, sizeof samp_);
+    mix(&world_, sizeof world_);
+    mix(&view_, sizeof view_);
+    mix(&projection_, sizeof projection_);
+    mix(&viewport_, sizeof viewport_);
+    mix(&material_, sizeof material_);
+    mix(&light_, sizeof light_);
+    mix(&lightEnabled_, sizeof lightEnabled_);
+    mix(&fvf_, sizeof fvf_);
+    const void* bound[3] = {texture_, stream_, indices_};
+    mix(bound, sizeof bound);
+    mix(&streamOffset_, sizeof streamOffset_);
+    mix(&streamStride_, sizeof streamStride_);
+    mix(&freshClear_, sizeof freshClear_);
+    if (freshClear_) mix(&clearColour_, sizeof clearColour_);
+    mix(&contentGeneration_, sizeof contentGeneration_);
+    return h;
 }
 
 int GraphicsDevice::Reset(PresentParams* params) { return params ? GfxOk : GfxInvalidCall; }
@@ -755,6 +896,7 @@ int GraphicsDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint
     uint64_t end = static_cast<uint64_t>(streamOffset_) + (static_cast<uint64_t>(startVertex) + vertices) * streamStride_;
     if (end > stream_->length_) return GfxInvalidCall;
     PrepareDraw(fvf_);
+    MarkDrawn();
     const uint8_t* base = stream_->drawCopy_.get() + streamOffset_ + static_cast<size_t>(startVertex) * streamStride_;
     BindArrays(base, streamStride_, fvf_);
     int r = GfxOk;
@@ -784,6 +926,7 @@ int GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex,
         list[i] = static_cast<GLuint>(v);
     }
     PrepareDraw(fvf_);
+    MarkDrawn();
     BindArrays(stream_->drawCopy_.get() + streamOffset_, streamStride_, fvf_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, list.data());
     UnbindArrays();
@@ -798,6 +941,7 @@ int GraphicsDevice::DrawTriangles(const float* positions, const float* normals, 
     if (normals) fvf |= FvfNormal;
     if (texcoords) fvf |= FvfTex1;
     PrepareDraw(fvf);
+    MarkDrawn();
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, positions);
     if (normals) {

@@ -60,6 +60,18 @@ public:
     int DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t numVertices,
                              uint32_t startIndex, uint32_t primitiveCount);
 
+    // The still: a copy of the back buffer's colour and depth and of every
+    // state the device keeps, so that a frame can start from a picture drawn
+    // before without drawing it again. It goes when a frame is presented that
+    // neither saved nor restored it. False when the context cannot keep one;
+    // nothing has changed then.
+    bool SaveStill();
+    bool RestoreStill();
+    // Every state a draw reads, the colour of the last clear when nothing has
+    // been drawn since, and a count of every change to the resources and what
+    // they hold: with equal digests the same draws give the same pixels.
+    uint64_t DrawStateDigest() const;
+
     uint32_t BackBufferWidth() const { return width_; }
     uint32_t BackBufferHeight() const { return height_; }
     // Test and tool hook: ARGB pixels of the back buffer, rows from the top.
@@ -76,8 +88,13 @@ private:
     ~GraphicsDevice();
     // Makes the context for one row of the fallback table; false when it cannot be had.
     bool Open(NativeWindow* window, int accelerated, const PresentParams& params);
-    void ResourceMade() { ++resources_; }
+    void ResourceMade() {
+        ++resources_;
+        ++contentGeneration_;
+    }
     void ResourceGone();
+    void ContentChanged() { ++contentGeneration_; }
+    void MarkDrawn() { freshClear_ = false; }
     void DropBindings();
 
     // Pushes every state of the shadow copy into GL (after creation and after the sprite batch).
@@ -126,6 +143,30 @@ private:
     uint32_t streamOffset_ = 0, streamStride_ = 0;
     IndexBuffer* indices_ = nullptr;
     float pointSizeLimit_ = 64.f;
+
+    uint64_t contentGeneration_ = 0;
+    bool freshClear_ = false;  // colour and depth cleared, nothing drawn since
+    Colour clearColour_ = 0;
+
+    // The still's framebuffer (a colour texture and a depth renderbuffer) and
+    // the states as they were when it was saved.
+    bool BlitStill(bool save);
+    void DropStill();
+    uint32_t stillFramebuffer_ = 0, stillColour_ = 0, stillDepth_ = 0;
+    bool stillUnusable_ = false;  // the two depth formats differ, or no framebuffer objects
+    bool stillUsed_ = false;      // saved or restored since the last present
+    struct StillStates {
+        uint32_t rs[static_cast<int>(RenderState::Count)];
+        uint32_t tss[2][static_cast<int>(TextureStageState::Count)];
+        uint32_t samp[static_cast<int>(SamplerState::Count)];
+        Matrix world, view, projection;
+        Viewport viewport;
+        Material material;
+        Light light;
+        bool lightEnabled;
+        uint32_t fvf;
+        Texture* texture;  // holds a reference while saved
+    } still_{};
 };
 
 // Bytes per vertex of an FVF, and where its colour lies (-1: none).

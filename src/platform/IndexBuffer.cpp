@@ -24,6 +24,7 @@ int IndexBuffer::Lock(uint32_t offset, uint32_t size, void** out, uint32_t) {
 int IndexBuffer::Unlock() {
     if (!locked_) return GfxInvalidCall;
     locked_ = false;
+    ContentChanged();
     return GfxOk;
 }
 

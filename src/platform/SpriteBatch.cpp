@@ -89,6 +89,7 @@ int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centr
     float y0 = (position ? position->y : 0.f) - (centre ? centre->y : 0.f);
     float z = position ? position->z : 0.f;
 
+    device_->MarkDrawn();
     texture->Bind();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -146,6 +146,7 @@ void Texture::Store(const uint32_t* texels) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), 0, GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, texels);
     stored_ = glGetError() == GL_NO_ERROR;
+    ContentChanged();
 }
 
 void Texture::Bind() {
@@ -194,6 +195,7 @@ void Texture::SetTexels(const uint32_t* texels, TexelLayout layout, bool layoutK
     if (stored_) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
                         GL_UNSIGNED_INT_8_8_8_8_REV, texels);
+        ContentChanged();
     } else {
         Store(texels);
     }
@@ -218,6 +220,7 @@ void Texture::WriteRect(const Rect& r, const uint32_t* texels) {
     Bind();
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels);
+    ContentChanged();
     if (copy_)
         for (int32_t y = 0; y < h; ++y)
             std::copy(texels + static_cast<size_t>(y) * w, texels + static_cast<size_t>(y + 1) * w,

@@ -28,6 +28,7 @@ int VertexBuffer::Lock(uint32_t offset, uint32_t size, void** out, uint32_t) {
 int VertexBuffer::Unlock() {
     if (!locked_) return GfxInvalidCall;
     locked_ = false;
+    ContentChanged();
     std::memcpy(drawCopy_.get(), data_.get(), length_);
     // ARGB words are bytes B, G, R, A; GL 2.1 colour arrays read R, G, B, A.
     int colour = FvfDiffuseOffset(fvf_);

@@ -216,6 +216,9 @@ public:
     VolumeMeter* volumeMeter = nullptr;
     int optionsRow = 0;
     Book* book = nullptr;  // the 3D book of the menu screens
+    // What the device's still holds (0: nothing of ours) and what the frame
+    // before drew: a table and book standing as they stood are copied back.
+    uint64_t menuStillKey = 0, menuLastKey = 0;
     int hiScore = 0;
     int resultBackground = -1;
     RankingBoard* rankingBoard = nullptr;

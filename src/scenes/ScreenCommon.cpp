@@ -139,8 +139,42 @@ void Game::DrawMenuTable() {
     device->Clear(0, nullptr, plat::ClearZBuffer, 0, 1.f, 0);
 }
 
+namespace {
+
+// The device's states (with the world and texture that every draw below
+// gives itself set to one value first), the book's place and what is drawn.
+uint64_t MenuStillKey(plat::GraphicsDevice* device, const Book& book, const Model* table) {
+    plat::Matrix identity;
+    plat::MatrixIdentity(&identity);
+    device->SetTransform(plat::TransformType::World, &identity);
+    device->SetTexture(0, nullptr);
+    uint64_t h = device->DrawStateDigest();
+    auto mix = [&h](const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    const void* drawn[3] = {&book, book.bookMesh, table};
+    mix(drawn, sizeof drawn);
+    mix(&book.position, sizeof book.position);
+    mix(&book.angle, sizeof book.angle);
+    return h ? h : 1;
+}
+
+}  // namespace
+
 void Game::DrawMenuTableAndBook() {
     if (!device) return;
+    // A frame whose table and book stand as in the frame before starts from
+    // the copy the device keeps of them: the same pixels and depth, and the
+    // same states after, without drawing them again.
+    const bool still = book && book->active && book->bookMesh && menuBoard;
+    const uint64_t key = still ? MenuStillKey(device, *book, menuBoard) : 0;
+    const bool again = key != 0 && key == menuLastKey;
+    menuLastKey = key;
+    if (again && key == menuStillKey && device->RestoreStill()) {
+        book->RenderAnimations(renderer);
+        return;
+    }
     // The picture of the table, a depth clear and then the book, drawn
     // front to back: the book on a cleared depth buffer, then the table with
     // its depth pinned to the far plane, so that it passes only where the
@@ -159,6 +193,7 @@ void Game::DrawMenuTableAndBook() {
     DrawTable(device, menuBoard);
     device->SetViewport(&saved);
     device->SetRenderState(plat::RenderState::ZEnable, depthTest);
+    if (again) menuStillKey = device->SaveStill() ? key : 0;
     if (book) book->RenderAnimations(renderer);
 }
 

@@ -15,6 +15,7 @@
 #include "audio/SoundBuffer.h"
 #include "ScreenGameFixture.h"
 #include "common/SceneFixture.h"
+#include "graphics/Model.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
 #include "input/MappedInput.h"
@@ -519,6 +520,39 @@ TEST_F(MenuScreensTest, OptionsFrameShowsTheMeterCellsUpToTheVolume) {
     bool ink = false;
     for (uint32_t c : strip) ink = ink || (c & 0xFFFFFFu) != 0;
     EXPECT_TRUE(ink);
+}
+
+TEST_F(MenuScreensTest, AStandingTableAndBookAreCopiedBackWithTheSamePixels) {
+    Model table(pack.get());
+    ASSERT_TRUE(table.Load(device, "data/board.x", bank.get(), "data/img/menu_bg.png"));
+    game.menuBoard = &table;
+    Enter(MenuLoad);
+    book->active = 1;
+    renderer->clearColour = 0xFF000010u;
+    static Game* shown = nullptr;
+    shown = &game;
+    renderer->draw3D = [](plat::GraphicsDevice*) { shown->RenderMenu3D(); };
+    const auto frame = [&] {
+        renderer->ClearSprites();
+        EXPECT_TRUE(Renderer::RenderFrame(renderer.get()));
+        std::vector<uint32_t> pixels(800 * 600);
+        EXPECT_EQ(device->ReadBackBuffer(0, 0, 800, 600, pixels.data()), plat::GfxOk);
+        return pixels;
+    };
+    const std::vector<uint32_t> drawn = frame();
+    EXPECT_EQ(game.menuStillKey, 0u);
+    // Once the states the first frame leaves behind stand too, a frame like
+    // the one before is kept and the next ones are copied back.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(frame(), drawn) << "frame " << i;
+    EXPECT_NE(game.menuStillKey, 0u);
+    // A book that moved is drawn where it is now, and back in place as before.
+    book->position.y += 0.5f;
+    EXPECT_NE(frame(), drawn);
+    book->position.y -= 0.5f;
+    EXPECT_EQ(frame(), drawn);
+    EXPECT_EQ(frame(), drawn);
+    renderer->draw3D = nullptr;
+    game.menuBoard = nullptr;
 }
 
 TEST_F(MenuScreensTest, EveryVisitMakesOneMeterAndItsLeaveDeletesIt) {

@@ -1,6 +1,7 @@
 #include "platform/SpriteBatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -91,8 +92,15 @@ int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centr
 
     device_->MarkDrawn();
     texture->Bind();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Texels that land one to one on whole pixels are sampled at their
+    // centres, where the nearest texel is what bilinear filtering gives, for less.
+    const Matrix& m = transform_;
+    const bool oneToOne = m.m[0][0] == 1.f && m.m[1][1] == 1.f && m.m[0][1] == 0.f && m.m[1][0] == 0.f &&
+                          std::floor(m.m[3][0]) == m.m[3][0] && std::floor(m.m[3][1]) == m.m[3][1] &&
+                          std::floor(x0) == x0 && std::floor(y0) == y0;
+    const GLint filter = oneToOne ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // The device gives the 3D sampler state again at its next draw with this texture.
@@ -105,24 +113,41 @@ int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centr
     // change no pixel. The pieces share their edges, so no pixel is drawn twice.
     const std::vector<Rect>* parts = alphaBlend_ ? texture->VisibleParts() : nullptr;
     if (r.left < 0 || r.top < 0 || r.right > tw || r.bottom > th) parts = nullptr;
-    const Rect whole[1] = {r};
-    const Rect* begin = parts ? parts->data() : whole;
-    const Rect* end = parts ? parts->data() + parts->size() : whole + 1;
     const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
-    glBegin(GL_QUADS);
-    for (const Rect* p = begin; p != end; ++p) {
-        const int32_t left = std::max(p->left, r.left), right = std::min(p->right, r.right);
-        const int32_t top = std::max(p->top, r.top), bottom = std::min(p->bottom, r.bottom);
-        if (left >= right || top >= bottom) continue;
-        const float qx0 = x0 + static_cast<float>(left - r.left), qx1 = x0 + static_cast<float>(right - r.left);
-        const float qy0 = y0 + static_cast<float>(top - r.top), qy1 = y0 + static_cast<float>(bottom - r.top);
-        const float u0 = left / fw, v0 = top / fh, u1 = right / fw, v1 = bottom / fh;
-        glTexCoord2f(u0, v0); glVertex3f(qx0, qy0, z);
-        glTexCoord2f(u1, v0); glVertex3f(qx1, qy0, z);
-        glTexCoord2f(u1, v1); glVertex3f(qx1, qy1, z);
-        glTexCoord2f(u0, v1); glVertex3f(qx0, qy1, z);
+    auto quads = [&](const Rect* begin, const Rect* end) {
+        glBegin(GL_QUADS);
+        for (const Rect* p = begin; p != end; ++p) {
+            const int32_t left = std::max(p->left, r.left), right = std::min(p->right, r.right);
+            const int32_t top = std::max(p->top, r.top), bottom = std::min(p->bottom, r.bottom);
+            if (left >= right || top >= bottom) continue;
+            const float qx0 = x0 + static_cast<float>(left - r.left), qx1 = x0 + static_cast<float>(right - r.left);
+            const float qy0 = y0 + static_cast<float>(top - r.top), qy1 = y0 + static_cast<float>(bottom - r.top);
+            const float u0 = left / fw, v0 = top / fh, u1 = right / fw, v1 = bottom / fh;
+            glTexCoord2f(u0, v0); glVertex3f(qx0, qy0, z);
+            glTexCoord2f(u1, v0); glVertex3f(qx1, qy0, z);
+            glTexCoord2f(u1, v1); glVertex3f(qx1, qy1, z);
+            glTexCoord2f(u0, v1); glVertex3f(qx0, qy1, z);
+        }
+        glEnd();
+    };
+    if (!parts) {
+            quads(&r, &r + 1);
+        return GfxOk;
     }
-    glEnd();
+    const std::vector<Rect>& solid = texture->SolidParts();
+    if (solid.empty() || colour >> 24 != 0xFF) {
+        quads(parts->data(), parts->data() + parts->size());
+        return GfxOk;
+    }
+    // Where every sample has full alpha, blending writes the sample as it
+    // is: those pieces go without it, the rest blended as before.
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    quads(solid.data(), solid.data() + solid.size());
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    const std::vector<Rect>& blended = texture->BlendedParts();
+    quads(blended.data(), blended.data() + blended.size());
     return GfxOk;
 }
 

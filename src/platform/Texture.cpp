@@ -16,6 +16,25 @@ namespace {
 constexpr size_t MaxVisibleBands = 32;
 // A shorter transparent run is not worth a cut.
 constexpr uint32_t MinTransparentRun = 8;
+// Beyond this many bands a sheet has no solid parts; a shorter run is not one.
+constexpr size_t MaxSolidBands = 32;
+constexpr int32_t MinSolidRun = 16;
+// Beyond this many pieces the parts are drawn blended, as they are.
+constexpr size_t MaxBlendedPieces = 128;
+
+// What is left of a when b is taken out: up to four rectangles.
+void Subtract(const Rect& a, const Rect& b, std::vector<Rect>* out) {
+    const int32_t top = std::max(a.top, b.top), bottom = std::min(a.bottom, b.bottom);
+    const int32_t left = std::max(a.left, b.left), right = std::min(a.right, b.right);
+    if (left >= right || top >= bottom) {
+        out->push_back(a);
+        return;
+    }
+    if (a.top < top) out->push_back({a.left, a.top, a.right, top});
+    if (bottom < a.bottom) out->push_back({a.left, bottom, a.right, a.bottom});
+    if (a.left < left) out->push_back({a.left, top, left, bottom});
+    if (right < a.right) out->push_back({right, top, a.right, bottom});
+}
 
 // Texels of a format without alpha read as opaque: texels made so in
 // storage, which is returned; the texels themselves for other formats.
@@ -112,9 +131,66 @@ std::vector<Rect> FindVisibleParts(const uint32_t* texels, uint32_t width, uint3
     return parts;
 }
 
+std::vector<Rect> FindSolidParts(const uint32_t* texels, uint32_t width, uint32_t height) {
+    std::vector<Rect> parts;
+    if (!texels || width == 0 || height == 0) return parts;
+    const size_t w = width, h = height;
+    // A texel is full when its alpha is; solid when it and its neighbours
+    // (the edge texels standing in for those beyond, as clamping samples them) are.
+    auto full = [&](size_t x, size_t y) { return texels[y * w + x] >> 24 == 0xFF; };
+    std::vector<uint8_t> across(w * h);
+    for (size_t y = 0; y < h; ++y)
+        for (size_t x = 0; x < w; ++x)
+            across[y * w + x] = full(x, y) && full(x ? x - 1 : 0, y) && full(x + 1 < w ? x + 1 : x, y);
+    int32_t runLeft = -1, runRight = -1, bandTop = 0;
+    auto closeBand = [&](int32_t bottom) {
+        if (runLeft >= 0 && bandTop < bottom) parts.push_back({runLeft, bandTop, runRight, bottom});
+    };
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* above = &across[(y ? y - 1 : 0) * w];
+        const uint8_t* row = &across[y * w];
+        const uint8_t* below = &across[(y + 1 < h ? y + 1 : y) * w];
+        int32_t bestLeft = -1, bestRight = -1, start = -1;
+        for (size_t x = 0; x <= w; ++x) {
+            const bool solid = x < w && above[x] && row[x] && below[x];
+            if (solid && start < 0) start = static_cast<int32_t>(x);
+            if (!solid && start >= 0) {
+                if (static_cast<int32_t>(x) - start > bestRight - bestLeft) {
+                    bestLeft = start;
+                    bestRight = static_cast<int32_t>(x);
+                }
+                start = -1;
+            }
+        }
+        if (bestRight - bestLeft < MinSolidRun) bestLeft = bestRight = -1;
+        if (bestLeft != runLeft || bestRight != runRight) {
+            closeBand(static_cast<int32_t>(y));
+            bandTop = static_cast<int32_t>(y);
+            runLeft = bestLeft;
+            runRight = bestRight;
+        }
+    }
+    closeBand(static_cast<int32_t>(h));
+    if (parts.size() > MaxSolidBands) parts.clear();
+    return parts;
+}
+
 TexelLayout FindTexelLayout(const uint32_t* texels, uint32_t width, uint32_t height) {
     TexelLayout layout;
     layout.parts = FindVisibleParts(texels, width, height);
+    layout.solid = FindSolidParts(texels, width, height);
+    // Solid texels are visible ones, so the two sets split the parts.
+    layout.blended = layout.parts;
+    for (const Rect& s : layout.solid) {
+        std::vector<Rect> rest;
+        for (const Rect& p : layout.blended) Subtract(p, s, &rest);
+        layout.blended = std::move(rest);
+        if (layout.blended.size() > MaxBlendedPieces) break;
+    }
+    if (layout.blended.size() > MaxBlendedPieces) {
+        layout.solid.clear();
+        layout.blended = layout.parts;
+    }
     const size_t n = static_cast<size_t>(width) * height;
     layout.opaque = texels && std::all_of(texels, texels + n, [](uint32_t t) { return t >> 24 == 0xFF; });
     return layout;
@@ -203,6 +279,8 @@ void Texture::SetTexels(const uint32_t* texels, TexelLayout layout, bool layoutK
     if (copy_ && copy_.get() != texels) std::copy(texels, texels + n, copy_.get());
     if (!layoutKnown) layout = FindTexelLayout(texels, width_, height_);
     parts_ = std::move(layout.parts);
+    solid_ = std::move(layout.solid);
+    blended_ = std::move(layout.blended);
     partsKnown_ = true;
     opaque_ = layout.opaque;
 }
@@ -229,6 +307,8 @@ void Texture::WriteRect(const Rect& r, const uint32_t* texels) {
     partsKnown_ = false;
     opaque_ = false;
     parts_.clear();
+    solid_.clear();
+    blended_.clear();
 }
 
 int Texture::GetLevelDesc(uint32_t level, SurfaceDesc* out) const {

@@ -30,10 +30,18 @@ struct LockedRect {
 // round everything visible; a fully transparent one gets none.
 std::vector<Rect> FindVisibleParts(const uint32_t* texels, uint32_t width, uint32_t height);
 
+// The rectangles of the sheet whose texels and their eight neighbours all
+// have full alpha, where any sample, bilinear or not, is opaque: per row the
+// longest such run, rows with the same run forming one band. None for a
+// sheet too irregular for a few bands.
+std::vector<Rect> FindSolidParts(const uint32_t* texels, uint32_t width, uint32_t height);
+
 // What a whole upload finds out about a sheet of ARGB texels; pure, so that
 // it can be worked out ahead, away from the device.
 struct TexelLayout {
     std::vector<Rect> parts;  // as FindVisibleParts
+    std::vector<Rect> solid;  // as FindSolidParts, each inside the parts
+    std::vector<Rect> blended;  // the parts less the solid ones, never overlapping
     bool opaque = false;      // every texel has full alpha
 };
 TexelLayout FindTexelLayout(const uint32_t* texels, uint32_t width, uint32_t height);
@@ -66,6 +74,9 @@ public:
     // Where the texels that can show lie, found at each whole upload; null
     // when unknown (drawn whole).
     const std::vector<Rect>* VisibleParts() const { return partsKnown_ ? &parts_ : nullptr; }
+    // The same parts split in two: where every sample is opaque, and the rest.
+    const std::vector<Rect>& SolidParts() const { return solid_; }
+    const std::vector<Rect>& BlendedParts() const { return blended_; }
     // Every texel has full alpha, as far as is known.
     bool Opaque() const { return opaque_; }
 
@@ -93,7 +104,7 @@ private:
     bool locked_ = false;
     bool partsKnown_ = false;
     bool opaque_ = false;
-    std::vector<Rect> parts_;
+    std::vector<Rect> parts_, solid_, blended_;
     // Sampler values last given to the GL texture object (0 = none yet).
     uint32_t appliedMin_ = 0, appliedMag_ = 0, appliedMip_ = 0, appliedU_ = 0, appliedV_ = 0;
 };

@@ -72,17 +72,64 @@ TEST(VisibleParts, AnIrregularSheetIsOneRectangleRoundWhatShows) {
     EXPECT_EQ(FindVisibleParts(t.data(), 128, 128), Rects({{9, 9, 111, 111}}));
 }
 
+TEST(SolidParts, OnlyWhereEverySampleHasFullAlpha) {
+    const uint32_t Faint = 0xC020C040u;
+    const struct {
+        const char* name;
+        std::vector<uint32_t> texels;
+        uint32_t w, h;
+        std::vector<Rect> solid;
+    } cases[] = {
+        {"opaque: whole", SheetWithHole(32, 4, {0, 0, 0, 0}), 32, 4, Rects({{0, 0, 32, 4}})},
+        {"translucent: none", std::vector<uint32_t>(32 * 4, Faint), 32, 4, {}},
+        // Round a hole the solid part keeps a texel away from it; per row the longest run.
+        {"hole", SheetWithHole(40, 6, {30, 2, 34, 4}), 40, 6,
+         Rects({{0, 0, 40, 1}, {0, 1, 29, 5}, {0, 5, 40, 6}})},
+        {"short runs", SheetWithHole(32, 2, {15, 0, 17, 2}), 32, 2, {}},
+        {"staircase: too many bands", [] {
+             std::vector<uint32_t> t(64 * 64, Opaque);
+             for (uint32_t y = 0; y < 64; ++y) t[y * 64 + y] = Clear;
+             return t;
+         }(), 64, 64, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindSolidParts(c.texels.data(), c.w, c.h), c.solid);
+    }
+}
+
+TEST(SolidParts, WithTheBlendedPiecesTheyCoverTheVisiblePartsOnce) {
+    std::vector<uint32_t> frame = SheetWithHole(64, 40, {10, 8, 54, 32});
+    for (uint32_t y = 20; y < 40; ++y)
+        for (uint32_t x = 0; x < 64; ++x) frame[y * 64 + x] = (x / 8) % 2 ? 0x80FFFFFFu : frame[y * 64 + x];
+    const TexelLayout layout = FindTexelLayout(frame.data(), 64, 40);
+    ASSERT_FALSE(layout.solid.empty());
+    auto count = [](const std::vector<Rect>& rects, int32_t x, int32_t y) {
+        int n = 0;
+        for (const Rect& r : rects) n += x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        return n;
+    };
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 64; ++x) {
+            const int visible = count(layout.parts, x, y);
+            ASSERT_LE(visible, 1);
+            ASSERT_EQ(count(layout.solid, x, y) + count(layout.blended, x, y), visible) << x << "," << y;
+        }
+}
+
 // The same sheet drawn in pieces and drawn whole (a texture written in parts
 // does not know its pieces) gives the same pixels, also at a position between pixels.
 TEST_F(DeviceTest, SpritesInPiecesShowTheSamePixelsAsWhole) {
     const uint32_t w = 64, h = 32;
     std::vector<uint32_t> texels = SheetWithHole(w, h, {8, 6, 56, 26});
+    // Translucent texels of every colour, and a band in full alpha that is drawn unblended in pieces.
     for (uint32_t i = 0; i < w * h; ++i)
-        if (texels[i] == Opaque) texels[i] = 0xC0000000u | (i * 2654435761u & 0xFFFFFFu);
+        if (texels[i] == Opaque) texels[i] = (i / w < 5 ? 0xFF000000u : 0xC0000000u) | (i * 2654435761u & 0xFFFFFFu);
     Texture* pieces = MakeTexture(w, h, texels);
     ASSERT_NE(pieces, nullptr);
     ASSERT_NE(pieces->VisibleParts(), nullptr);
     EXPECT_GT(pieces->VisibleParts()->size(), 1u);
+    EXPECT_FALSE(pieces->SolidParts().empty());
     Texture* whole = nullptr;
     ASSERT_EQ(device->CreateTexture(w, h, 1, 0, FormatA8R8G8B8, PoolManaged, &whole), GfxOk);
     whole->WriteRect({0, 0, static_cast<int32_t>(w), 1}, texels.data());

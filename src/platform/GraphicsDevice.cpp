@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/GlHeaders.h"
+#include "platform/HashBytes.h"
 #include "platform/IndexBuffer.h"
 #include "platform/MatrixMath.h"
 #include "platform/Surface.h"
@@ -457,11 +458,8 @@ void GraphicsDevice::DropStill() {
 }
 
 uint64_t GraphicsDevice::DrawStateDigest() const {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* data, size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    };
+    uint64_t h = HashStart;
+    auto mix = [&h](const void* data, size_t n) { h = HashBytes(h, data, n); };
     mix(rs_, sizeof rs_);
     mix(tss_, sizeof tss_);
     mix(samp_, sizeof samp_);

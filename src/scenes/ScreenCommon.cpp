@@ -11,6 +11,7 @@
 #include "input/InputState.h"
 #include "input/MappedInput.h"
 #include "platform/GraphicsDevice.h"
+#include "platform/HashBytes.h"
 #include "platform/MatrixMath.h"
 #include "resources/FileBuffer.h"
 #include "resources/LockableList.h"
@@ -149,10 +150,7 @@ uint64_t MenuStillKey(plat::GraphicsDevice* device, const Book& book, const Mode
     device->SetTransform(plat::TransformType::World, &identity);
     device->SetTexture(0, nullptr);
     uint64_t h = device->DrawStateDigest();
-    auto mix = [&h](const void* data, size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    };
+    auto mix = [&h](const void* data, size_t n) { h = plat::HashBytes(h, data, n); };
     const void* drawn[3] = {&book, book.bookMesh, table};
     mix(drawn, sizeof drawn);
     mix(&book.position, sizeof book.position);

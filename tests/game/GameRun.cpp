@@ -127,10 +127,7 @@ std::string StageDigest(int tick) {
 }
 
 uint64_t DigestHash(uint64_t hash, const std::string& text) {
-    auto add = [&hash](unsigned char c) { hash = (hash ^ c) * 0x100000001b3ull; };
-    for (const char c : text) add(static_cast<unsigned char>(c));
-    add('\n');
-    return hash;
+    return plat::HashBytes(plat::HashBytes(hash, text.data(), text.size()), "\n", 1);
 }
 
 std::string FirstDifference(const std::vector<std::string>& golden, const std::vector<std::string>& replay) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/HashBytes.h"
 #include "puzzle/GameTypes.h"
 
 // One change of the held keys: from tick on (0 = the game's first tick),
@@ -28,7 +29,7 @@ std::string StageDigest(int tick);
 // 64-bit FNV-1a of text and a line end, continued from hash: stable across
 // runs and builds, so a golden file can keep it.
 uint64_t DigestHash(uint64_t hash, const std::string& text);
-constexpr uint64_t DigestHashStart = 0xcbf29ce484222325ull;
+constexpr uint64_t DigestHashStart = plat::HashStart;
 
 // The first difference between two digests, naming the tick and the field;
 // the running hash (field run) only when every other field is equal. Empty

@@ -410,6 +410,11 @@ bool GraphicsDevice::BlitStill(bool save) {
             return false;
         }
         glGenFramebuffers(1, &stillFramebuffer_);
+        if (!stillFramebuffer_) {
+            // No framebuffer objects on this context.
+            stillUnusable_ = true;
+            return false;
+        }
         glGenTextures(1, &stillColour_);
         glGenRenderbuffers(1, &stillDepth_);
         glBindTexture(GL_TEXTURE_2D, stillColour_);

@@ -68,7 +68,6 @@ int SpriteBatch::Begin(uint32_t flags) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     // Pixel edges on integer coordinates: a texel centre meets a pixel centre.
     Viewport vp;
     device_->GetViewport(&vp);
@@ -108,6 +107,8 @@ int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centr
     texture->appliedU_ = texture->appliedV_ = 0;
     glColor4ub(static_cast<GLubyte>(colour >> 16), static_cast<GLubyte>(colour >> 8), static_cast<GLubyte>(colour),
                static_cast<GLubyte>(colour >> 24));
+    // White changes no texel: the texel alone is a simpler shader.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, colour == 0xFFFFFFFFu ? GL_REPLACE : GL_MODULATE);
     // One quad per piece of the rectangle: every texel left out is fully
     // transparent, as are its neighbours, so under the alpha test it would
     // change no pixel. The pieces share their edges, so no pixel is drawn twice.

@@ -300,8 +300,13 @@ int GraphicsDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
     if (!bits) return GfxOk;
     const bool wholeBuffer = viewport_.x == 0 && viewport_.y == 0 && viewport_.width >= width_ &&
                              viewport_.height >= height_;
+    FlushClear();
     freshClear_ = rectCount == 0 && wholeBuffer && bits == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) && z == 1.f;
     clearColour_ = colour;
+    if (freshClear_) {
+        clearPending_ = true;
+        return GfxOk;
+    }
     glClearColor(((colour >> 16) & 0xFF) / 255.f, ((colour >> 8) & 0xFF) / 255.f, (colour & 0xFF) / 255.f,
                  ((colour >> 24) & 0xFF) / 255.f);
     glClearDepth(z);
@@ -328,6 +333,18 @@ int GraphicsDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
     return GfxOk;
 }
 
+void GraphicsDevice::FlushClear() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    const Colour c = clearColour_;
+    glClearColor(((c >> 16) & 0xFF) / 255.f, ((c >> 8) & 0xFF) / 255.f, (c & 0xFF) / 255.f, ((c >> 24) & 0xFF) / 255.f);
+    glClearDepth(1.0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ApplyRenderState(RenderState::ZWriteEnable);
+}
+
 int GraphicsDevice::BeginScene() {
     if (inScene_) return GfxInvalidCall;
     inScene_ = true;
@@ -342,6 +359,7 @@ int GraphicsDevice::EndScene() {
 
 int GraphicsDevice::Present(const Rect*, const Rect*) {
     if (inScene_) return GfxInvalidCall;
+    FlushClear();
     // A swap of an offscreen surface submits nothing: without the flush the
     // software rasteriser would queue frame after frame.
     glFlush();
@@ -354,6 +372,7 @@ int GraphicsDevice::Present(const Rect*, const Rect*) {
 }
 
 bool GraphicsDevice::SaveStill() {
+    FlushClear();
     if (!BlitStill(true)) return false;
     if (still_.texture) still_.texture->Release();
     std::copy(std::begin(rs_), std::end(rs_), std::begin(still_.rs));
@@ -373,7 +392,14 @@ bool GraphicsDevice::SaveStill() {
 }
 
 bool GraphicsDevice::RestoreStill() {
-    if (!stillFramebuffer_ || !BlitStill(false)) return false;
+    if (!stillFramebuffer_) return false;
+    // The copy covers every pixel's colour and depth: a clear put off is not needed.
+    const bool pending = clearPending_;
+    clearPending_ = false;
+    if (!BlitStill(false)) {
+        clearPending_ = pending;
+        return false;
+    }
     std::copy(std::begin(still_.rs), std::end(still_.rs), std::begin(rs_));
     std::copy(&still_.tss[0][0], &still_.tss[0][0] + 2 * static_cast<int>(TextureStageState::Count), &tss_[0][0]);
     std::copy(std::begin(still_.samp), std::end(still_.samp), std::begin(samp_));
@@ -965,6 +991,7 @@ int GraphicsDevice::ReadBackBuffer(int x, int y, int width, int height, uint32_t
     if (!out || width <= 0 || height <= 0 || x < 0 || y < 0 || static_cast<uint32_t>(x + width) > width_ ||
         static_cast<uint32_t>(y + height) > height_)
         return GfxInvalidCall;
+    FlushClear();
     std::vector<uint32_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height));
     glFinish();
     glReadBuffer(GL_BACK);

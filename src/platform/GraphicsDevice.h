@@ -94,7 +94,12 @@ private:
     }
     void ResourceGone();
     void ContentChanged() { ++contentGeneration_; }
-    void MarkDrawn() { freshClear_ = false; }
+    // Before anything draws into or reads the back buffer: a clear put off comes first.
+    void MarkDrawn() {
+        FlushClear();
+        freshClear_ = false;
+    }
+    void FlushClear();
     void DropBindings();
 
     // Pushes every state of the shadow copy into GL (after creation and after the sprite batch).
@@ -147,6 +152,9 @@ private:
     uint64_t contentGeneration_ = 0;
     bool freshClear_ = false;  // colour and depth cleared, nothing drawn since
     Colour clearColour_ = 0;
+    // A clear of the whole buffer waits until something draws or reads, so
+    // that a still copied over it makes it unnecessary.
+    bool clearPending_ = false;
 
     // The still's framebuffer (a colour texture and a depth renderbuffer) and
     // the states as they were when it was saved.

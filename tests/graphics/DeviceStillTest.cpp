@@ -73,7 +73,10 @@ TEST_F(DeviceStillTest, GoesWhenAFrameIsPresentedWithoutIt) {
     ASSERT_TRUE(device->RestoreStill());
     ASSERT_EQ(device->Present(nullptr, nullptr), GfxOk);
     ASSERT_EQ(device->Present(nullptr, nullptr), GfxOk);  // and one without it
+    // Without a still the clear before it still happens.
+    device->Clear(0, nullptr, ClearTarget | ClearZBuffer, White, 1.f, 0);
     EXPECT_FALSE(device->RestoreStill());
+    EXPECT_EQ(Pixel(200, 200), White);
 }
 
 TEST_F(DeviceStillTest, TheDigestChangesWithEveryStateClearAndContentButNotOtherwise) {

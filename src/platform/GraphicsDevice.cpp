@@ -67,6 +67,10 @@ VertexLayout Layout(uint32_t fvf) {
     return l;
 }
 
+void SetGlClearColour(Colour c) {
+    glClearColor(((c >> 16) & 0xFF) / 255.f, ((c >> 8) & 0xFF) / 255.f, (c & 0xFF) / 255.f, ((c >> 24) & 0xFF) / 255.f);
+}
+
 }  // namespace
 
 uint32_t FvfVertexSize(uint32_t fvf) { return Layout(fvf).size; }
@@ -307,8 +311,7 @@ int GraphicsDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
         clearPending_ = true;
         return GfxOk;
     }
-    glClearColor(((colour >> 16) & 0xFF) / 255.f, ((colour >> 8) & 0xFF) / 255.f, (colour & 0xFF) / 255.f,
-                 ((colour >> 24) & 0xFF) / 255.f);
+    SetGlClearColour(colour);
     glClearDepth(z);
     // A clear covers the viewport only and ignores the write masks.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -336,8 +339,7 @@ int GraphicsDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
 void GraphicsDevice::FlushClear() {
     if (!clearPending_) return;
     clearPending_ = false;
-    const Colour c = clearColour_;
-    glClearColor(((c >> 16) & 0xFF) / 255.f, ((c >> 8) & 0xFF) / 255.f, (c & 0xFF) / 255.f, ((c >> 24) & 0xFF) / 255.f);
+    SetGlClearColour(clearColour_);
     glClearDepth(1.0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -374,18 +376,8 @@ int GraphicsDevice::Present(const Rect*, const Rect*) {
 bool GraphicsDevice::SaveStill() {
     FlushClear();
     if (!BlitStill(true)) return false;
+    CopyStillStates(true);
     if (still_.texture) still_.texture->Release();
-    std::copy(std::begin(rs_), std::end(rs_), std::begin(still_.rs));
-    std::copy(&tss_[0][0], &tss_[0][0] + 2 * static_cast<int>(TextureStageState::Count), &still_.tss[0][0]);
-    std::copy(std::begin(samp_), std::end(samp_), std::begin(still_.samp));
-    still_.world = world_;
-    still_.view = view_;
-    still_.projection = projection_;
-    still_.viewport = viewport_;
-    still_.material = material_;
-    still_.light = light_;
-    still_.lightEnabled = lightEnabled_;
-    still_.fvf = fvf_;
     still_.texture = texture_;
     if (texture_) texture_->AddRef();
     return true;
@@ -400,22 +392,28 @@ bool GraphicsDevice::RestoreStill() {
         clearPending_ = pending;
         return false;
     }
-    std::copy(std::begin(still_.rs), std::end(still_.rs), std::begin(rs_));
-    std::copy(&still_.tss[0][0], &still_.tss[0][0] + 2 * static_cast<int>(TextureStageState::Count), &tss_[0][0]);
-    std::copy(std::begin(still_.samp), std::end(still_.samp), std::begin(samp_));
-    world_ = still_.world;
-    view_ = still_.view;
-    projection_ = still_.projection;
-    viewport_ = still_.viewport;
-    material_ = still_.material;
-    light_ = still_.light;
-    lightEnabled_ = still_.lightEnabled;
-    fvf_ = still_.fvf;
+    CopyStillStates(false);
     SetTexture(0, still_.texture);
     ApplyAllState();
     // What the draws after the copy's own left behind.
     MarkDrawn();
     return true;
+}
+
+void GraphicsDevice::CopyStillStates(bool save) {
+    // Every state here is plain data.
+    auto copy = [save](void* live, void* kept, size_t n) { save ? std::memcpy(kept, live, n) : std::memcpy(live, kept, n); };
+    copy(rs_, still_.rs, sizeof rs_);
+    copy(tss_, still_.tss, sizeof tss_);
+    copy(samp_, still_.samp, sizeof samp_);
+    copy(&world_, &still_.world, sizeof world_);
+    copy(&view_, &still_.view, sizeof view_);
+    copy(&projection_, &still_.projection, sizeof projection_);
+    copy(&viewport_, &still_.viewport, sizeof viewport_);
+    copy(&material_, &still_.material, sizeof material_);
+    copy(&light_, &still_.light, sizeof light_);
+    copy(&lightEnabled_, &still_.lightEnabled, sizeof lightEnabled_);
+    copy(&fvf_, &still_.fvf, sizeof fvf_);
 }
 
 bool GraphicsDevice::BlitStill(bool save) {

@@ -159,6 +159,8 @@ private:
     // The still's framebuffer (a colour texture and a depth renderbuffer) and
     // the states as they were when it was saved.
     bool BlitStill(bool save);
+    // Into the still's states (save) or back from them.
+    void CopyStillStates(bool save);
     void DropStill();
     uint32_t stillFramebuffer_ = 0, stillColour_ = 0, stillDepth_ = 0;
     bool stillUnusable_ = false;  // the two depth formats differ, or no framebuffer objects

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -12,12 +13,34 @@
 
 namespace plat {
 
+namespace {
+
+// How far past a run the batch looks for more of its kind: the screens have
+// a few dozen sprites, and the search costs its square.
+constexpr size_t MaxRunsLookedAhead = 64;
+
+// Blending and the alpha test that leaves out fully transparent texels go together.
+void SetBlending(bool on) {
+    if (on) {
+        glEnable(GL_BLEND);
+        glEnable(GL_ALPHA_TEST);
+    } else {
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+    }
+}
+
+}  // namespace
+
 SpriteBatch::SpriteBatch(GraphicsDevice* device) : device_(device) {
     device_->AddRef();
     MatrixIdentity(&transform_);
 }
 
-SpriteBatch::~SpriteBatch() { device_->Release(); }
+SpriteBatch::~SpriteBatch() {
+    for (const Run& run : runs_) run.texture->Release();
+    device_->Release();
+}
 
 int SpriteBatch::Create(GraphicsDevice* device, SpriteBatch** out) {
     if (!out) return GfxInvalidCall;
@@ -33,7 +56,13 @@ void SpriteBatch::Release() {
 
 int SpriteBatch::SetTransform(const Matrix* m) {
     if (!m) return GfxInvalidCall;
+    // Draws held so far keep the transform they were placed with.
+    if (begun_) Flush();
     transform_ = *m;
+    if (begun_) {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(&transform_.m[0][0]);
+    }
     return GfxOk;
 }
 
@@ -48,15 +77,9 @@ int SpriteBatch::Begin(uint32_t flags) {
     begun_ = true;
     alphaBlend_ = (flags & SpriteAlphaBlend) != 0;
     // The device's copy of its states is left alone: End puts GL back from it.
-    if (flags & SpriteAlphaBlend) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_GREATER, 0.f);
-    } else {
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
-    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glAlphaFunc(GL_GREATER, 0.f);
+    SetBlending(alphaBlend_);
     // Sprites lie at depth 0, which always passes LESSEQUAL against a cleared buffer.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -89,71 +112,134 @@ int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centr
     float y0 = (position ? position->y : 0.f) - (centre ? centre->y : 0.f);
     float z = position ? position->z : 0.f;
 
-    device_->MarkDrawn();
-    texture->Bind();
+    // Blended, a colour without alpha gives every texel alpha 0, which the
+    // alpha test turns away: such a sprite changes no pixel.
+    if (alphaBlend_ && colour >> 24 == 0) return GfxOk;
     // Texels that land one to one on whole pixels are sampled at their
     // centres, where the nearest texel is what bilinear filtering gives, for less.
     const Matrix& m = transform_;
     const bool oneToOne = m.m[0][0] == 1.f && m.m[1][1] == 1.f && m.m[0][1] == 0.f && m.m[1][0] == 0.f &&
                           std::floor(m.m[3][0]) == m.m[3][0] && std::floor(m.m[3][1]) == m.m[3][1] &&
                           std::floor(x0) == x0 && std::floor(y0) == y0;
-    const GLint filter = oneToOne ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // The device gives the 3D sampler state again at its next draw with this texture.
-    texture->appliedMin_ = texture->appliedMag_ = texture->appliedMip_ = 0;
-    texture->appliedU_ = texture->appliedV_ = 0;
-    glColor4ub(static_cast<GLubyte>(colour >> 16), static_cast<GLubyte>(colour >> 8), static_cast<GLubyte>(colour),
-               static_cast<GLubyte>(colour >> 24));
-    // White changes no texel: the texel alone is a simpler shader.
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, colour == 0xFFFFFFFFu ? GL_REPLACE : GL_MODULATE);
+    const int filter = oneToOne ? GL_NEAREST : GL_LINEAR;
     // One quad per piece of the rectangle: every texel left out is fully
     // transparent, as are its neighbours, so under the alpha test it would
     // change no pixel. The pieces share their edges, so no pixel is drawn twice.
     const std::vector<Rect>* parts = alphaBlend_ ? texture->VisibleParts() : nullptr;
     if (r.left < 0 || r.top < 0 || r.right > tw || r.bottom > th) parts = nullptr;
-    const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
-    auto quads = [&](const Rect* begin, const Rect* end) {
-        glBegin(GL_QUADS);
-        for (const Rect* p = begin; p != end; ++p) {
-            const int32_t left = std::max(p->left, r.left), right = std::min(p->right, r.right);
-            const int32_t top = std::max(p->top, r.top), bottom = std::min(p->bottom, r.bottom);
-            if (left >= right || top >= bottom) continue;
-            const float qx0 = x0 + static_cast<float>(left - r.left), qx1 = x0 + static_cast<float>(right - r.left);
-            const float qy0 = y0 + static_cast<float>(top - r.top), qy1 = y0 + static_cast<float>(bottom - r.top);
-            const float u0 = left / fw, v0 = top / fh, u1 = right / fw, v1 = bottom / fh;
-            glTexCoord2f(u0, v0); glVertex3f(qx0, qy0, z);
-            glTexCoord2f(u1, v0); glVertex3f(qx1, qy0, z);
-            glTexCoord2f(u1, v1); glVertex3f(qx1, qy1, z);
-            glTexCoord2f(u0, v1); glVertex3f(qx0, qy1, z);
-        }
-        glEnd();
-    };
     if (!parts) {
-            quads(&r, &r + 1);
+        AddRun(texture, filter, alphaBlend_, colour, &r, &r + 1, r, x0, y0, z);
         return GfxOk;
     }
     const std::vector<Rect>& solid = texture->SolidParts();
     if (solid.empty() || colour >> 24 != 0xFF) {
-        quads(parts->data(), parts->data() + parts->size());
+        AddRun(texture, filter, true, colour, parts->data(), parts->data() + parts->size(), r, x0, y0, z);
         return GfxOk;
     }
     // Where every sample has full alpha, blending writes the sample as it
     // is: those pieces go without it, the rest blended as before.
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    quads(solid.data(), solid.data() + solid.size());
-    glEnable(GL_BLEND);
-    glEnable(GL_ALPHA_TEST);
+    AddRun(texture, filter, false, colour, solid.data(), solid.data() + solid.size(), r, x0, y0, z);
     const std::vector<Rect>& blended = texture->BlendedParts();
-    quads(blended.data(), blended.data() + blended.size());
+    AddRun(texture, filter, true, colour, blended.data(), blended.data() + blended.size(), r, x0, y0, z);
     return GfxOk;
+}
+
+void SpriteBatch::AddRun(Texture* texture, int filter, bool blended, Colour colour, const Rect* begin,
+                         const Rect* end, const Rect& source, float x0, float y0, float z) {
+    const float fw = static_cast<float>(texture->Width()), fh = static_cast<float>(texture->Height());
+    const float inf = std::numeric_limits<float>::infinity();
+    Run run{texture, filter, blended, colour != 0xFFFFFFFFu, colour, quads_.size(), 0, inf, inf, -inf, -inf};
+    for (const Rect* p = begin; p != end; ++p) {
+        const int32_t left = std::max(p->left, source.left), right = std::min(p->right, source.right);
+        const int32_t top = std::max(p->top, source.top), bottom = std::min(p->bottom, source.bottom);
+        if (left >= right || top >= bottom) continue;
+        Quad q{x0 + static_cast<float>(left - source.left), y0 + static_cast<float>(top - source.top),
+               x0 + static_cast<float>(right - source.left), y0 + static_cast<float>(bottom - source.top),
+               left / fw, top / fh, right / fw, bottom / fh, z};
+        quads_.push_back(q);
+        // The quad's corners on screen, through the transform.
+        for (const float cx : {q.x0, q.x1})
+            for (const float cy : {q.y0, q.y1}) {
+                const float sx = cx * transform_.m[0][0] + cy * transform_.m[1][0] + transform_.m[3][0];
+                const float sy = cx * transform_.m[0][1] + cy * transform_.m[1][1] + transform_.m[3][1];
+                run.left = std::min(run.left, sx), run.right = std::max(run.right, sx);
+                run.top = std::min(run.top, sy), run.bottom = std::max(run.bottom, sy);
+            }
+        ++run.count;
+    }
+    if (run.count == 0) return;
+    texture->AddRef();
+    runs_.push_back(run);
+}
+
+bool SpriteBatch::Overlap(const Run& a, const Run& b) const {
+    // Edges on a shared line split their pixels between the two when the
+    // transform keeps them upright; a turned transform may not, so there
+    // touching counts as overlapping.
+    if (transform_.m[0][1] == 0.f && transform_.m[1][0] == 0.f)
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+void SpriteBatch::Flush() {
+    if (runs_.empty()) return;
+    device_->MarkDrawn();
+    drawn_.assign(runs_.size(), 0);
+    bool blending = alphaBlend_;
+    for (size_t first = 0; first < runs_.size(); ++first) {
+        if (drawn_[first]) continue;
+        const Run& lead = runs_[first];
+        lead.texture->Bind();
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, lead.filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, lead.filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // The device gives the 3D sampler state again at its next draw with this texture.
+        lead.texture->appliedMin_ = lead.texture->appliedMag_ = lead.texture->appliedMip_ = 0;
+        lead.texture->appliedU_ = lead.texture->appliedV_ = 0;
+        // White changes no texel: the texel alone is a simpler shader.
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, lead.modulate ? GL_MODULATE : GL_REPLACE);
+        if (lead.blended != blending) SetBlending(blending = lead.blended);
+        glBegin(GL_QUADS);
+        // Later runs of the same kind join in when the runs they pass over
+        // are nowhere under them.
+        passed_.clear();
+        const size_t last = std::min(runs_.size(), first + 1 + MaxRunsLookedAhead);
+        for (size_t i = first; i < last; ++i) {
+            if (drawn_[i]) continue;
+            const Run& run = runs_[i];
+            if (i != first) {
+                const bool same = run.texture == lead.texture && run.filter == lead.filter &&
+                                  run.blended == lead.blended && run.modulate == lead.modulate;
+                bool clear = same;
+                for (size_t k = 0; k < passed_.size() && clear; ++k) clear = !Overlap(runs_[passed_[k]], run);
+                if (!clear) {
+                    passed_.push_back(i);
+                    continue;
+                }
+            }
+            drawn_[i] = 1;
+            glColor4ub(static_cast<GLubyte>(run.colour >> 16), static_cast<GLubyte>(run.colour >> 8),
+                       static_cast<GLubyte>(run.colour), static_cast<GLubyte>(run.colour >> 24));
+            for (size_t k = run.first; k < run.first + run.count; ++k) {
+                const Quad& q = quads_[k];
+                glTexCoord2f(q.u0, q.v0); glVertex3f(q.x0, q.y0, q.z);
+                glTexCoord2f(q.u1, q.v0); glVertex3f(q.x1, q.y0, q.z);
+                glTexCoord2f(q.u1, q.v1); glVertex3f(q.x1, q.y1, q.z);
+                glTexCoord2f(q.u0, q.v1); glVertex3f(q.x0, q.y1, q.z);
+            }
+        }
+        glEnd();
+    }
+    if (blending != alphaBlend_) SetBlending(alphaBlend_);
+    for (const Run& run : runs_) run.texture->Release();
+    runs_.clear();
+    quads_.clear();
 }
 
 int SpriteBatch::End() {
     if (!begun_) return GfxInvalidCall;
+    Flush();
     begun_ = false;
     glDisable(GL_ALPHA_TEST);
     glColor4f(1.f, 1.f, 1.f, 1.f);

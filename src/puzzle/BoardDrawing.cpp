@@ -29,13 +29,29 @@ void Board::Draw(Renderer* renderer, plat::MatrixStack* stack, const plat::Vecto
     stack->Push();
     stack->MultMatrixLocal(&baseMatrix);
     stack->Translate(0.f, -0.5f, 0.5f);
-    for (int r = 0; r < BoardRows; ++r) {
-        for (int c = 0; c < BoardColumns; ++c) {
-            stack->Push();
-            stack->Translate(static_cast<float>(c - 4), 0.f, static_cast<float>(r - 5));
-            if (FloorCell* cell = cells[c + r * BoardColumns]) cell->Draw(stack, device);
-            stack->Pop();
+    // Solid tiles lie side by side in one plane and never overlap, so their
+    // order among themselves changes no pixel: a run of them is drawn one
+    // texture after the other, which saves a texture change per tile. Fading
+    // and sinking tiles keep their place in the order.
+    const auto drawCell = [&](int i) {
+        stack->Push();
+        stack->Translate(static_cast<float>(i % BoardColumns - 4), 0.f, static_cast<float>(i / BoardColumns - 5));
+        cells[i]->Draw(stack, device);
+        stack->Pop();
+    };
+    const auto solid = [&](int i) { return i < BoardCellCount && cells[i] && cells[i]->state == FloorCellState::Normal; };
+    for (int i = 0; i < BoardCellCount;) {
+        if (!solid(i)) {
+            if (cells[i]) drawCell(i);
+            ++i;
+            continue;
         }
+        int end = i;
+        while (solid(end)) ++end;
+        for (int sheet = 0; sheet < FloorSheetCells; ++sheet)
+            for (int k = i; k < end; ++k)
+                if (cells[k]->SheetCell() == sheet) drawCell(k);
+        i = end;
     }
     stack->Pop();
 

@@ -27,6 +27,9 @@ constexpr bool FloorStateHas(FloorCellState s, int32_t mask) { return (static_ca
 
 // The floor tile of one board cell: solid, fading in, falling away or gone.
 // The mesh and the tile sheet belong to the board.
+// How many cells of the tile sheet a tile code can name.
+constexpr int FloorSheetCells = 16;
+
 class FloorCell {
 public:
     FloorCell() = default;
@@ -51,7 +54,7 @@ public:
     // The diffuse alpha the tile is drawn with in its state (1 when solid).
     float DrawAlpha() const;
     // The cell of the tile sheet: the low four bits of the tile code.
-    int SheetCell() const { return tile & 15; }
+    int SheetCell() const { return tile & (FloorSheetCells - 1); }
 
     Model* tileModel = nullptr;
     TextureList* tiles = nullptr;

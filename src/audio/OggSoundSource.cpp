@@ -36,35 +36,45 @@ bool OggSoundSource::FillWaveFormat(plat::PcmFormat* out, const vorbis_info* inf
     return true;
 }
 
-size_t OggSoundSource::MemRead(void* buffer, size_t elementSize, size_t count, void* source) {
-    auto* s = static_cast<OggSoundSource*>(source);
-    if (!s || !buffer || elementSize == 0 || !s->compressed) return 0;
-    size_t left = s->compressedSize - s->readPos;
+size_t OggSoundSource::ReadMemory(const uint8_t* data, size_t size, size_t* pos, void* buffer, size_t elementSize,
+                                  size_t count) {
+    if (!data || !pos || !buffer || elementSize == 0) return 0;
+    size_t left = size - *pos;
     size_t n = left / elementSize;
     if (n > count) n = count;
-    std::memcpy(buffer, s->compressed.get() + s->readPos, n * elementSize);
-    s->readPos += n * elementSize;
+    std::memcpy(buffer, data + *pos, n * elementSize);
+    *pos += n * elementSize;
     return n;
+}
+
+int OggSoundSource::SeekMemory(size_t size, size_t* pos, int64_t offset, int whence) {
+    if (!pos) return -1;
+    int64_t base;
+    switch (whence) {
+        case SEEK_SET: base = 0; break;
+        case SEEK_CUR: base = static_cast<int64_t>(*pos); break;
+        case SEEK_END: base = static_cast<int64_t>(size); break;
+        default: return -1;
+    }
+    const auto length = static_cast<int64_t>(size);
+    // base and size are at most 4 GB, so only offsets beyond that can overflow.
+    if (offset < -length - 1 || offset > length + 1 || base + offset < 0 || base + offset > length) {
+        *pos = size;
+        return -1;
+    }
+    *pos = static_cast<size_t>(base + offset);
+    return 0;
+}
+
+size_t OggSoundSource::MemRead(void* buffer, size_t elementSize, size_t count, void* source) {
+    auto* s = static_cast<OggSoundSource*>(source);
+    if (!s || !s->compressed) return 0;
+    return ReadMemory(s->compressed.get(), s->compressedSize, &s->readPos, buffer, elementSize, count);
 }
 
 int OggSoundSource::MemSeek(void* source, int64_t offset, int whence) {
     auto* s = static_cast<OggSoundSource*>(source);
-    if (!s) return -1;
-    int64_t base;
-    switch (whence) {
-        case SEEK_SET: base = 0; break;
-        case SEEK_CUR: base = static_cast<int64_t>(s->readPos); break;
-        case SEEK_END: base = static_cast<int64_t>(s->compressedSize); break;
-        default: return -1;
-    }
-    const auto size = static_cast<int64_t>(s->compressedSize);
-    // base and size are at most 4 GB, so only offsets beyond that can overflow.
-    if (offset < -size - 1 || offset > size + 1 || base + offset < 0 || base + offset > size) {
-        s->readPos = s->compressedSize;
-        return -1;
-    }
-    s->readPos = static_cast<size_t>(base + offset);
-    return 0;
+    return s ? SeekMemory(s->compressedSize, &s->readPos, offset, whence) : -1;
 }
 
 int OggSoundSource::MemClose(void* source) {

@@ -27,6 +27,11 @@ public:
     static int MemSeek(void* source, int64_t offset, int whence);
     static int MemClose(void* source);
     static long MemTell(void* source);
+    // Reading and seeking over bytes in memory, as the callbacks above do; an
+    // impossible seek leaves the position at the end.
+    static size_t ReadMemory(const uint8_t* data, size_t size, size_t* pos, void* buffer, size_t elementSize,
+                             size_t count);
+    static int SeekMemory(size_t size, size_t* pos, int64_t offset, int whence);
 
     // Longer streams are refused, with one line on standard error: about six
     // minutes of 44.1 kHz stereo, longer than any sound the game plays.

@@ -9,6 +9,9 @@ SoundBuffer::SoundBuffer(plat::SoundDevice* dev, WavSoundSource* source, uint32_
 
 SoundBuffer::SoundBuffer(plat::SoundDevice* dev, const SoundBuffer* shared) : device(dev) { Duplicate(shared); }
 
+SoundBuffer::SoundBuffer(plat::SoundDevice* dev, std::shared_ptr<plat::SoundVoice> voice)
+    : device(dev), buffer(std::move(voice)) {}
+
 SoundBuffer::~SoundBuffer() { Release(); }
 
 void SoundBuffer::Release() { buffer.reset(); }

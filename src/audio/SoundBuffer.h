@@ -21,6 +21,8 @@ public:
     SoundBuffer(plat::SoundDevice* device, WavSoundSource* source, uint32_t flags);
     // A duplicate of shared: same samples, shared's volume, stopped at the start.
     SoundBuffer(plat::SoundDevice* device, const SoundBuffer* shared);
+    // Around a voice made on the device.
+    SoundBuffer(plat::SoundDevice* device, std::shared_ptr<plat::SoundVoice> voice);
     ~SoundBuffer();
     SoundBuffer(const SoundBuffer&) = delete;
     SoundBuffer& operator=(const SoundBuffer&) = delete;

@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "audio/OggSoundStream.h"
 #include "audio/SoundBuffer.h"
 #include "audio/WavSoundSource.h"
 #include "platform/BackgroundJob.h"
+#include "platform/SoundDevice.h"
 
-SoundDecodeJob::SoundDecodeJob(FileBuffer data, plat::SoundDevice* device, uint32_t flags)
-    : data_(std::move(data)), device_(device), flags_(flags) {
+SoundDecodeJob::SoundDecodeJob(FileBuffer data, plat::SoundDevice* device, uint32_t flags, bool stream)
+    : data_(std::move(data)), device_(device), flags_(flags), stream_(stream) {
     job_ = std::make_unique<plat::BackgroundJob>([this] { Decode(); });
 }
 
@@ -17,6 +20,7 @@ SoundDecodeJob::~SoundDecodeJob() { job_.reset(); }
 void SoundDecodeJob::Decode() {
     if (!data_.Data() || data_.Size() == 0 || data_.Size() > UINT32_MAX) return;
     const auto size = static_cast<uint32_t>(data_.Size());
+    if (stream_ && device_ && MakeStreamed()) return;
     std::unique_ptr<WavSoundSource> source = MakeSoundSource(data_.Data(), size);
     if (!source || !source->LoadFromMemory(data_.Data(), size)) return;
     if (!device_) {
@@ -25,6 +29,20 @@ void SoundDecodeJob::Decode() {
     }
     // The device's voices are made and filled under its mixer's lock.
     buffer_ = std::make_unique<SoundBuffer>(device_, source.get(), flags_);
+}
+
+bool SoundDecodeJob::MakeStreamed() {
+    const auto* begin = static_cast<const uint8_t*>(data_.Data());
+    if (data_.Size() < 4 || std::memcmp(begin, "OggS", 4) != 0) return false;
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(begin, begin + data_.Size());
+    plat::PcmFormat format;
+    uint32_t frames = 0;
+    if (!OggSoundStream::Clean(bytes, &format, &frames)) return false;
+    std::shared_ptr<plat::SoundVoice> voice;
+    const auto open = [bytes]() -> std::unique_ptr<plat::SoundStream> { return OggSoundStream::Open(bytes); };
+    if (device_->StreamVoice(format, frames, open, &voice) < 0) return false;
+    buffer_ = std::make_unique<SoundBuffer>(device_, std::move(voice));
+    return true;
 }
 
 std::unique_ptr<SoundBuffer> SoundDecodeJob::TakeBuffer() {

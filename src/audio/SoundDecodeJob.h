@@ -18,8 +18,11 @@ class WavSoundSource;
 class SoundDecodeJob {
 public:
     // Takes the file's bytes and starts decoding them at once; with a device,
-    // the worker goes on to make the playable buffer as well.
-    explicit SoundDecodeJob(FileBuffer data, plat::SoundDevice* device = nullptr, uint32_t flags = 0);
+    // the worker goes on to make the playable buffer as well. With stream, a
+    // clean Ogg Vorbis file becomes a buffer decoded while it plays (the
+    // worker only checks it), so that its samples are never held whole.
+    explicit SoundDecodeJob(FileBuffer data, plat::SoundDevice* device = nullptr, uint32_t flags = 0,
+                            bool stream = false);
     // Waits for the decode.
     ~SoundDecodeJob();
     SoundDecodeJob(const SoundDecodeJob&) = delete;
@@ -36,10 +39,13 @@ public:
 
 private:
     void Decode();
+    // The buffer streamed from the bytes; false when they are not a clean Ogg Vorbis file.
+    bool MakeStreamed();
 
     FileBuffer data_;
     plat::SoundDevice* device_;
     uint32_t flags_;
+    bool stream_;
     std::unique_ptr<WavSoundSource> source_;
     std::unique_ptr<SoundBuffer> buffer_;
     std::unique_ptr<plat::BackgroundJob> job_;

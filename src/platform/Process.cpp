@@ -38,6 +38,8 @@ void ReturnLargeBlocksToSystem() {
     mallopt(M_MMAP_THRESHOLD, LargeBlockBytes);
 }
 
+void ReturnFreedMemory() { malloc_trim(0); }
+
 void KeepGlLibrariesLoaded() {
     static const char* const libs[] = {
         "libGL.so.1", "libEGL.so.1", "libGLX.so.0", "libGLdispatch.so.0",

@@ -16,6 +16,9 @@ constexpr int ExitFail = static_cast<int>(0x80004005u);
 // when freed. Otherwise the allocator raises that limit after the first large
 // free, and every decoded sound and picture after it stays in the heap for good.
 void ReturnLargeBlocksToSystem();
+// Gives the pages of freed smaller blocks back to the system: the heap does
+// not shrink by itself while anything above them still lives.
+void ReturnFreedMemory();
 
 // Keeps the GL driver libraries mapped until exit, so that LeakSanitizer can
 // name what Mesa allocated. Call before video starts; harmless when absent.

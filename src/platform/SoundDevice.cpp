@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -83,6 +84,24 @@ int SoundDevice::AdoptVoice(const PcmFormat& format, std::unique_ptr<uint8_t[]> 
     samples->frames = bytes / format.blockAlign;
     samples->format = format;
     samples->format.extraSize = 0;
+    return ListVoice(std::move(samples), out);
+}
+
+int SoundDevice::StreamVoice(const PcmFormat& format, uint32_t frames,
+                             std::function<std::unique_ptr<SoundStream>()> open, std::shared_ptr<SoundVoice>* out) {
+    if (!out || !open || frames == 0 || frames > VoiceMaxBytes / std::max<uint32_t>(format.blockAlign, 1u) ||
+        !Playable(format, frames * format.blockAlign))
+        return SoundErrInvalidParam;
+    auto samples = std::make_shared<SoundSamples>();
+    samples->openStream = std::move(open);
+    samples->size = frames * format.blockAlign;
+    samples->frames = frames;
+    samples->format = format;
+    samples->format.extraSize = 0;
+    return ListVoice(std::move(samples), out);
+}
+
+int SoundDevice::ListVoice(std::shared_ptr<SoundSamples> samples, std::shared_ptr<SoundVoice>* out) {
     std::shared_ptr<SoundVoice> voice(new SoundVoice(mixer_, std::move(samples)));
     try {
         std::lock_guard<std::mutex> hold(mixer_->mutex);

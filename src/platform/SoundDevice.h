@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/SoundFormat.h"
@@ -10,6 +11,8 @@ namespace plat {
 
 class NativeWindow;
 class SoundMixer;
+class SoundStream;
+struct SoundSamples;
 
 // The sound output: 44,100 Hz, 16-bit stereo through SDL audio, mixed in the
 // audio callback. Without any sound output it plays into a silent output
@@ -37,6 +40,10 @@ public:
     // (freed on a failure): a decoded sound is never held twice.
     int AdoptVoice(const PcmFormat& format, std::unique_ptr<uint8_t[]> pcm, uint32_t bytes,
                    std::shared_ptr<SoundVoice>* out);
+    // As AdoptVoice, for frames of PCM that are decoded while they play:
+    // every voice, duplicates too, reads a stream of its own from open.
+    int StreamVoice(const PcmFormat& format, uint32_t frames, std::function<std::unique_ptr<SoundStream>()> open,
+                    std::shared_ptr<SoundVoice>* out);
     // Shares the samples; the volume is copied; stopped at position 0.
     int Duplicate(const std::shared_ptr<SoundVoice>& from, std::shared_ptr<SoundVoice>* out);
 
@@ -52,6 +59,7 @@ private:
     static void Callback(void* user, uint8_t* stream, int len);
     // The limits of CreateVoice.
     static bool Playable(const PcmFormat& format, uint32_t bytes);
+    int ListVoice(std::shared_ptr<SoundSamples> samples, std::shared_ptr<SoundVoice>* out);
 
     std::shared_ptr<SoundMixer> mixer_;
     uint32_t deviceId_ = 0;

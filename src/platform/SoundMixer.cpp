@@ -23,11 +23,10 @@ constexpr float FracScale = 1.f / 4294967296.f;
 
 }  // namespace
 
-template <int Bits, bool Stereo>
-static void MixFrames(const SoundSamples& s, bool looping, float gain, uint64_t* position, bool* playing,
-                      float* acc, size_t frames) {
-    const uint8_t* base = s.bytes.get();
-    const uint32_t align = s.format.blockAlign;
+// frameAt gives a frame's bytes by index; each is read before the next is asked for.
+template <int Bits, bool Stereo, typename FrameAt>
+static void MixFrames(const SoundSamples& s, FrameAt frameAt, bool looping, float gain, uint64_t* position,
+                      bool* playing, float* acc, size_t frames) {
     const uint32_t count = s.frames;
     const uint64_t end = static_cast<uint64_t>(count) << 32;
     const uint64_t step = (static_cast<uint64_t>(s.format.samplesPerSec) << 32) / OutputRate;
@@ -38,13 +37,15 @@ static void MixFrames(const SoundSamples& s, bool looping, float gain, uint64_t*
         uint32_t next = idx + 1;
         if (next >= count) next = looping ? 0 : idx;
         float frac = static_cast<float>(pos & 0xFFFFFFFFu) * FracScale;
-        const uint8_t* a = base + static_cast<size_t>(idx) * align;
-        const uint8_t* b = base + static_cast<size_t>(next) * align;
-        float l0 = SampleAt<Bits>(a), l1 = SampleAt<Bits>(b);
+        const uint8_t* a = frameAt(idx);
+        float l0 = SampleAt<Bits>(a), r0 = 0.f;
+        if constexpr (Stereo) r0 = SampleAt<Bits>(a + bytesPerSample);
+        const uint8_t* b = frameAt(next);
+        float l1 = SampleAt<Bits>(b);
         float left = l0 + (l1 - l0) * frac;
         float right = left;
         if constexpr (Stereo) {
-            float r0 = SampleAt<Bits>(a + bytesPerSample), r1 = SampleAt<Bits>(b + bytesPerSample);
+            float r1 = SampleAt<Bits>(b + bytesPerSample);
             right = r0 + (r1 - r0) * frac;
         }
         acc[2 * i] += left * gain;
@@ -61,6 +62,19 @@ static void MixFrames(const SoundSamples& s, bool looping, float gain, uint64_t*
         }
     }
     *position = pos;
+}
+
+template <typename FrameAt>
+static void MixAny(const SoundSamples& s, FrameAt frameAt, bool looping, float gain, uint64_t* position,
+                   bool* playing, float* acc, size_t frames) {
+    const bool stereo = s.format.channels >= 2;
+    if (s.format.bitsPerSample == 8) {
+        if (stereo) MixFrames<8, true>(s, frameAt, looping, gain, position, playing, acc, frames);
+        else MixFrames<8, false>(s, frameAt, looping, gain, position, playing, acc, frames);
+    } else {
+        if (stereo) MixFrames<16, true>(s, frameAt, looping, gain, position, playing, acc, frames);
+        else MixFrames<16, false>(s, frameAt, looping, gain, position, playing, acc, frames);
+    }
 }
 
 void SoundMixer::MixVoice(SoundVoice& v, float* acc, size_t frames) {
@@ -81,13 +95,14 @@ void SoundMixer::MixVoice(SoundVoice& v, float* acc, size_t frames) {
         v.position_ = pos;
         return;
     }
-    const bool stereo = s.format.channels >= 2;
-    if (s.format.bitsPerSample == 8) {
-        if (stereo) MixFrames<8, true>(s, v.looping_, v.gain_, &v.position_, &v.playing_, acc, frames);
-        else MixFrames<8, false>(s, v.looping_, v.gain_, &v.position_, &v.playing_, acc, frames);
+    if (s.bytes) {
+        const uint8_t* base = s.bytes.get();
+        const uint32_t align = s.format.blockAlign;
+        MixAny(s, [base, align](uint32_t i) { return base + static_cast<size_t>(i) * align; }, v.looping_, v.gain_,
+               &v.position_, &v.playing_, acc, frames);
     } else {
-        if (stereo) MixFrames<16, true>(s, v.looping_, v.gain_, &v.position_, &v.playing_, acc, frames);
-        else MixFrames<16, false>(s, v.looping_, v.gain_, &v.position_, &v.playing_, acc, frames);
+        MixAny(s, [&v](uint32_t i) { return v.StreamedFrame(i); }, v.looping_, v.gain_, &v.position_, &v.playing_,
+               acc, frames);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -12,8 +13,21 @@ namespace plat {
 
 class SoundVoice;
 
-// Samples shared by a voice and its duplicates.
+// PCM decoded while it plays, for a sound too long to keep decoded whole.
+// Each voice reads its own; only the mixer calls it, under its lock.
+class SoundStream {
+public:
+    virtual ~SoundStream() = default;
+    // Up to frames frames from the stream's position; fewer only at its end.
+    virtual uint32_t Read(uint8_t* out, uint32_t frames) = 0;
+    // To the frame; false when the stream cannot get there.
+    virtual bool Seek(uint64_t frame) = 0;
+};
+
+// Samples shared by a voice and its duplicates: in memory, or streamed
+// (no bytes, and every voice opens a stream of its own).
 struct SoundSamples {
+    std::function<std::unique_ptr<SoundStream>()> openStream;
     std::unique_ptr<uint8_t[]> bytes;
     uint32_t size = 0;
     uint32_t frames = 0;
@@ -27,6 +41,8 @@ class SoundMixer {
 public:
     // The mixing chunk: the callback and offline renders work in pieces of this size.
     static constexpr size_t ChunkFrames = 1024;
+    // What a streamed voice decodes at a time.
+    static constexpr uint32_t StreamWindowFrames = 4096;
 
     // Interleaved 16-bit stereo at 44,100 Hz; out null only advances the
     // voices. The caller holds the lock.

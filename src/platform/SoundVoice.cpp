@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <new>
 
 #include "platform/SoundMixer.h"
 
@@ -16,6 +18,33 @@ float GainOfVolume(int centibels) {
 SoundVoice::SoundVoice(std::shared_ptr<SoundMixer> mixer, std::shared_ptr<SoundSamples> samples)
     : mixer_(std::move(mixer)), samples_(std::move(samples)) {
     step_ = (static_cast<uint64_t>(samples_->format.samplesPerSec) << 32) / OutputRate;
+    // Silence as stored: 8-bit samples sit at 128.
+    if (samples_->format.bitsPerSample == 8) std::fill(std::begin(silence_), std::end(silence_), uint8_t{0x80});
+}
+
+const uint8_t* SoundVoice::StreamedFrame(uint32_t frame) {
+    const uint32_t align = samples_->format.blockAlign;
+    if (frame >= windowFirst_ && frame - windowFirst_ < windowFrames_)
+        return window_.get() + static_cast<size_t>(frame - windowFirst_) * align;
+    if (streamFailed_) return silence_;
+    if (!stream_) {
+        stream_ = samples_->openStream ? samples_->openStream() : nullptr;
+        window_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(SoundMixer::StreamWindowFrames) * align]);
+        streamNext_ = 0;
+        if (!stream_ || !window_) {
+            streamFailed_ = true;
+            return silence_;
+        }
+    }
+    // A loop, a new position or a stretch not heard: the decoder goes there first.
+    if (frame != streamNext_ && !stream_->Seek(frame)) {
+        streamFailed_ = true;
+        return silence_;
+    }
+    windowFirst_ = frame;
+    windowFrames_ = stream_->Read(window_.get(), SoundMixer::StreamWindowFrames);
+    streamNext_ = frame + windowFrames_;
+    return windowFrames_ ? window_.get() : silence_;
 }
 
 SoundVoice::~SoundVoice() {
@@ -27,6 +56,8 @@ SoundVoice::~SoundVoice() {
 int SoundVoice::Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2, uint32_t* size2) {
     if (!part1 || !size1) return SoundErrInvalidParam;
     SoundSamples& s = *samples_;
+    // A streamed voice has no bytes to write.
+    if (!s.bytes) return SoundErrInvalidParam;
     if (bytes == 0 || bytes > s.size || offset >= s.size) return SoundErrInvalidParam;
     uint32_t first = std::min(bytes, s.size - offset);
     uint32_t rest = bytes - first;

@@ -7,6 +7,7 @@
 namespace plat {
 
 class SoundMixer;
+class SoundStream;
 struct SoundSamples;
 
 // One playable buffer of PCM, as stored (8-bit unsigned or 16-bit signed,
@@ -49,8 +50,18 @@ private:
     friend class SoundMixer;
     SoundVoice(std::shared_ptr<SoundMixer> mixer, std::shared_ptr<SoundSamples> samples);
 
+    // A streamed voice's frame, decoded on demand; caller holds the mixer's lock.
+    const uint8_t* StreamedFrame(uint32_t frame);
+
     std::shared_ptr<SoundMixer> mixer_;
     std::shared_ptr<SoundSamples> samples_;
+    // A streamed voice's decoder and the frames it decoded last. Guarded by the mixer's lock.
+    std::unique_ptr<SoundStream> stream_;
+    std::unique_ptr<uint8_t[]> window_;
+    uint64_t windowFirst_ = 0, streamNext_ = 0;
+    uint32_t windowFrames_ = 0;
+    bool streamFailed_ = false;
+    uint8_t silence_[4] = {};
     // Guarded by the mixer's lock.
     bool playing_ = false;
     bool looping_ = false;

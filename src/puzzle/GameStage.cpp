@@ -104,12 +104,16 @@ void OnGroupVanished(GameStage* stage, int chain, int count, int value) {
 
 GameStage::GameStage() = default;
 
-GameStage::~GameStage() {
+void GameStage::ReleasePictures() {
     DeleteTextureList(background);
     DeleteTextureList(heldFrame);
     DeleteTextureList(emptyFrame);
     DeleteTextureList(pauseImage);
     DeleteTextureList(levelNames);
+}
+
+GameStage::~GameStage() {
+    ReleasePictures();
     SafeDelete(meter);
     if (player) {
         // The key-frame sound slots are shared by every character; they must

@@ -41,6 +41,9 @@ public:
     // Starts decoding the longest pictures and the sounds of the next game's
     // Init on workers, so that Init waits for little of it.
     static void DecodeAhead(Directory* files);
+    // The side panel's and the pause's pictures go, for a game that is over:
+    // the panel then draws without them.
+    void ReleasePictures();
 
     // 0 when the board, the character, the gauge, the pause picture or the
     // level names cannot be loaded, the member at fault named in failedAsset;

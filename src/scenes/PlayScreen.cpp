@@ -119,7 +119,7 @@ void Game::StartMusicDecode() {
     FileBuffer data;
     musicName = ReadMusic(looseFiles, &data);
     if (musicName && soundPlayer)
-        musicDecode = new SoundDecodeJob(std::move(data), soundPlayer->Device(), SoundBuffer::EffectFlags);
+        musicDecode = new SoundDecodeJob(std::move(data), soundPlayer->Device(), SoundBuffer::EffectFlags, true);
 }
 
 int Game::AddMusic() {

@@ -7,6 +7,7 @@
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
 #include "input/InputState.h"
+#include "platform/Process.h"
 #include "puzzle/DigitDisplay.h"
 #include "puzzle/GameStage.h"
 #include "puzzle/TimeDisplay.h"
@@ -107,7 +108,12 @@ bool Game::LoadResult() {
     // Without a finished game there is nothing to enter; the table is only shown.
     RankingRecord record{};
     const bool enter = !recordsViewOnly && stage;
-    if (enter) record = RecordOf(*stage);
+    if (enter) {
+        record = RecordOf(*stage);
+        // The finished game is not drawn again: its pictures go before the screen's come.
+        stage->ReleasePictures();
+        plat::ReturnFreedMemory();
+    }
     return LoadRankingScreen(*this, enter ? &record : nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/GraphicsDevice.h"
 #include "platform/HashBytes.h"
 #include "platform/MatrixMath.h"
+#include "platform/Process.h"
 #include "resources/FileBuffer.h"
 #include "resources/LockableList.h"
 #include "resources/ZipArchive.h"
@@ -87,6 +88,8 @@ void Game::EmptySceneBanks() {
 void Game::ClearSceneBanks() {
     EmptySceneBanks();
     reportedAssets.clear();
+    // What the screen held goes back to the system, not only to the heap.
+    plat::ReturnFreedMemory();
 }
 
 const InputState& Game::Pad() const {

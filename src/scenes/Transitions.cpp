@@ -4,7 +4,9 @@
 #include "graphics/Model.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/MatrixMath.h"
+#include "platform/Process.h"
 #include "puzzle/GameStage.h"
+#include "resources/SafeDelete.h"
 #include "resources/ZipArchive.h"
 #include "scenes/Book.h"
 #include "scenes/Game.h"
@@ -17,6 +19,9 @@ void Game::RenderPageTurn3D() { Transitions::RenderPageTurn3D(*this); }
 // book moves, so that loading the game stalls no frame.
 bool Game::RunBookMove() {
     if (!decodingAhead) {
+        // The last game is over for good: its stage goes before the next one's pictures come.
+        SafeDelete(stage);
+        plat::ReturnFreedMemory();
         StartMusicDecode();
         GameStage::DecodeAhead(archive);
         decodingAhead = true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AudioFixtures.h"
+#include "audio/OggSoundStream.h"
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundDecodeJob.h"
@@ -302,4 +303,71 @@ TEST_F(SoundBufferTest, ASoundDecodedAheadServesTheSameBytesOnly) {
     a->Stop(0);
     b->Play(true, 0);
     EXPECT_EQ(Level(Device()), 10000);
+}
+
+// A clean Ogg Vorbis file decoded while it plays sounds exactly as decoded
+// whole: across the decoder's windows, a loop, a stretch at silence (which
+// moves on without decoding), a rewind and a one-shot's end, at the output
+// rate and at half of it.
+TEST_F(SoundBufferTest, AStreamedSoundMixesAsTheSameSoundDecodedWhole) {
+    for (const uint32_t rate : {44100u, 22050u}) {
+        SCOPED_TRACE(rate);
+        const std::vector<uint8_t> ogg = fixture::OggVorbis(fixture::Sine16(rate, 2, 440, 0.7, 12000), 2, rate);
+        std::vector<int16_t> mixes[2];
+        for (const bool stream : {false, true}) {
+            SoundDecodeJob job(Bytes(ogg), player.Device(), Flags, stream);
+            std::unique_ptr<SoundBuffer> b = job.TakeBuffer();
+            ASSERT_NE(b, nullptr);
+            std::vector<int16_t>& out = mixes[stream];
+            const auto render = [&](size_t frames) {
+                const size_t at = out.size();
+                out.resize(at + frames * 2);
+                Device().Render(out.data() + at, frames);
+            };
+            ASSERT_TRUE(b->Play(true, 0));
+            render(40000);  // past the end and round again
+            b->SetVolumePercent(0);
+            render(9000);
+            b->SetVolumePercent(100);
+            render(12000);
+            b->Rewind();
+            render(5000);
+            b->Stop(0);
+            ASSERT_TRUE(b->Play(false, 0));
+            render(40000);  // to the end, and silence after it
+        }
+        int loud = 0;
+        for (int16_t v : mixes[0]) loud = std::max(loud, std::abs(static_cast<int>(v)));
+        EXPECT_GT(loud, 8000);
+        EXPECT_EQ(mixes[1], mixes[0]);
+    }
+}
+
+// Only a stream that decodes cleanly to the length its headers give is
+// played from its bytes; anything else is decoded whole, as before.
+TEST(OggSoundStreamTest, OnlyACleanStreamOfKnownLengthIsPlayedFromItsBytes) {
+    const std::vector<uint8_t> ogg = fixture::OggVorbis(fixture::Sine16(44100, 1, 300, 0.5, 8000), 1, 44100);
+    std::vector<uint8_t> cut(ogg.begin(), ogg.begin() + static_cast<long>(ogg.size() * 2 / 3));
+    std::vector<uint8_t> flipped = ogg;
+    flipped[flipped.size() / 2] ^= 0x5A;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool clean;
+    } cases[] = {{"whole", ogg, true},
+                 {"cut short", cut, false},
+                 {"a damaged page", flipped, false},
+                 {"not vorbis", fixture::OggNotVorbis(), false},
+                 {"empty", {}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = std::make_shared<const std::vector<uint8_t>>(c.bytes);
+        plat::PcmFormat format{};
+        uint32_t frames = 0;
+        EXPECT_EQ(OggSoundStream::Clean(bytes, &format, &frames), c.clean);
+        if (c.clean) {
+            EXPECT_EQ(frames, 22050u);
+            EXPECT_EQ(format.channels, 1u);
+        }
+    }
 }

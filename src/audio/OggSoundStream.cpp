@@ -10,14 +10,14 @@
 
 #include "audio/OggSoundSource.h"
 
-OggSoundStream::OggSoundStream(std::shared_ptr<const std::vector<uint8_t>> bytes) : bytes_(std::move(bytes)) {}
+OggSoundStream::OggSoundStream(std::shared_ptr<const FileBuffer> bytes) : bytes_(std::move(bytes)) {}
 
 OggSoundStream::~OggSoundStream() {
     if (open_) ov_clear(decoder_.get());
 }
 
-std::unique_ptr<OggSoundStream> OggSoundStream::Open(std::shared_ptr<const std::vector<uint8_t>> bytes) {
-    if (!bytes || bytes->empty()) return nullptr;
+std::unique_ptr<OggSoundStream> OggSoundStream::Open(std::shared_ptr<const FileBuffer> bytes) {
+    if (!bytes || bytes->Size() == 0) return nullptr;
     std::unique_ptr<OggSoundStream> s(new (std::nothrow) OggSoundStream(std::move(bytes)));
     if (!s) return nullptr;
     s->decoder_.reset(new (std::nothrow) OggVorbis_File());
@@ -31,7 +31,7 @@ std::unique_ptr<OggSoundStream> OggSoundStream::Open(std::shared_ptr<const std::
     return s;
 }
 
-bool OggSoundStream::Clean(const std::shared_ptr<const std::vector<uint8_t>>& bytes, plat::PcmFormat* format,
+bool OggSoundStream::Clean(const std::shared_ptr<const FileBuffer>& bytes, plat::PcmFormat* format,
                            uint32_t* frames) {
     std::unique_ptr<OggSoundStream> s = Open(bytes);
     if (!s || !format || !frames) return false;
@@ -77,14 +77,14 @@ bool OggSoundStream::Seek(uint64_t frame) {
 
 size_t OggSoundStream::MemRead(void* buffer, size_t elementSize, size_t count, void* source) {
     auto* s = static_cast<OggSoundStream*>(source);
-    return s ? OggSoundSource::ReadMemory(s->bytes_->data(), s->bytes_->size(), &s->readPos_, buffer, elementSize,
+    return s ? OggSoundSource::ReadMemory(s->bytes_->Data(), s->bytes_->Size(), &s->readPos_, buffer, elementSize,
                                           count)
              : 0;
 }
 
 int OggSoundStream::MemSeek(void* source, int64_t offset, int whence) {
     auto* s = static_cast<OggSoundStream*>(source);
-    return s ? OggSoundSource::SeekMemory(s->bytes_->size(), &s->readPos_, offset, whence) : -1;
+    return s ? OggSoundSource::SeekMemory(s->bytes_->Size(), &s->readPos_, offset, whence) : -1;
 }
 
 long OggSoundStream::MemTell(void* source) {

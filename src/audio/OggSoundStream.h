@@ -2,10 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/SoundFormat.h"
 #include "platform/SoundMixer.h"
+#include "resources/FileBuffer.h"
 
 struct OggVorbis_File;
 
@@ -15,12 +15,12 @@ class OggSoundStream : public plat::SoundStream {
 public:
     // A stream at the start of the bytes; null for bytes that are not an Ogg
     // Vorbis stream of 1 or 2 channels.
-    static std::unique_ptr<OggSoundStream> Open(std::shared_ptr<const std::vector<uint8_t>> bytes);
+    static std::unique_ptr<OggSoundStream> Open(std::shared_ptr<const FileBuffer> bytes);
     // Whether the bytes decode from start to end without a damaged section,
     // to exactly the length their headers give (in frames, then) and within
     // the limit of a decode whole: only such a sound plays from a stream, so
     // that it sounds exactly as decoded whole. Decodes all of it; keeps nothing.
-    static bool Clean(const std::shared_ptr<const std::vector<uint8_t>>& bytes, plat::PcmFormat* format,
+    static bool Clean(const std::shared_ptr<const FileBuffer>& bytes, plat::PcmFormat* format,
                       uint32_t* frames);
     ~OggSoundStream() override;
     OggSoundStream(const OggSoundStream&) = delete;
@@ -31,12 +31,12 @@ public:
     const plat::PcmFormat& Format() const { return format_; }
 
 private:
-    explicit OggSoundStream(std::shared_ptr<const std::vector<uint8_t>> bytes);
+    explicit OggSoundStream(std::shared_ptr<const FileBuffer> bytes);
     static size_t MemRead(void* buffer, size_t elementSize, size_t count, void* source);
     static int MemSeek(void* source, int64_t offset, int whence);
     static long MemTell(void* source);
 
-    std::shared_ptr<const std::vector<uint8_t>> bytes_;
+    std::shared_ptr<const FileBuffer> bytes_;
     size_t readPos_ = 0;
     std::unique_ptr<OggVorbis_File> decoder_;
     bool open_ = false;

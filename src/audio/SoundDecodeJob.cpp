@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "audio/OggSoundStream.h"
 #include "audio/SoundBuffer.h"
@@ -32,15 +31,17 @@ void SoundDecodeJob::Decode() {
 }
 
 bool SoundDecodeJob::MakeStreamed() {
-    const auto* begin = static_cast<const uint8_t*>(data_.Data());
-    if (data_.Size() < 4 || std::memcmp(begin, "OggS", 4) != 0) return false;
-    auto bytes = std::make_shared<const std::vector<uint8_t>>(begin, begin + data_.Size());
+    if (data_.Size() < 4 || std::memcmp(data_.Data(), "OggS", 4) != 0) return false;
+    // The file's bytes go to the streams, or come back for a decode whole.
+    auto bytes = std::make_shared<FileBuffer>(std::move(data_));
     plat::PcmFormat format;
     uint32_t frames = 0;
-    if (!OggSoundStream::Clean(bytes, &format, &frames)) return false;
     std::shared_ptr<plat::SoundVoice> voice;
     const auto open = [bytes]() -> std::unique_ptr<plat::SoundStream> { return OggSoundStream::Open(bytes); };
-    if (device_->StreamVoice(format, frames, open, &voice) < 0) return false;
+    if (!OggSoundStream::Clean(bytes, &format, &frames) || device_->StreamVoice(format, frames, open, &voice) < 0) {
+        data_ = std::move(*bytes);
+        return false;
+    }
     buffer_ = std::make_unique<SoundBuffer>(device_, std::move(voice));
     return true;
 }

@@ -46,6 +46,11 @@ public:
         job.done = true;
     }
 
+    bool Done(const BackgroundJob::State& job) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return job.done;
+    }
+
     void Wait(const BackgroundJob::State& job) {
         std::unique_lock<std::mutex> hold(mutex_);
         done_.wait(hold, [&] { return job.done; });
@@ -84,5 +89,7 @@ BackgroundJob::BackgroundJob(std::function<void()> work) : state_(std::make_shar
 BackgroundJob::~BackgroundJob() { Wait(); }
 
 void BackgroundJob::Wait() { Worker::Get().Wait(*state_); }
+
+bool BackgroundJob::Done() const { return Worker::Get().Done(*state_); }
 
 }  // namespace plat

@@ -18,6 +18,8 @@ public:
 
     // Blocks until the work is done; at once when it already is. Harmless twice.
     void Wait();
+    // Whether the work is done, without waiting; Wait then returns at once.
+    bool Done() const;
 
     struct State;
 

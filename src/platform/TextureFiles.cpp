@@ -101,7 +101,18 @@ struct AheadDecode {
     PreparedImage prepared;
     bool decoded = false;
     std::unique_ptr<BackgroundJob> job;
+    Texture* texture = nullptr;  // made of the prepared image, which is gone then
 };
+
+// The texture of a prepared image.
+int MakePreparedTexture(GraphicsDevice* device, PreparedImage* img, Texture** out) {
+    Texture* t = nullptr;
+    int r = device->CreateTexture(img->image.width, img->image.height, 1, 0, FormatA8R8G8B8, PoolManaged, &t);
+    if (GfxFailed(r)) return r;
+    t->SetTexels(img->image.texels.get(), std::move(img->layout));
+    *out = t;
+    return GfxOk;
+}
 
 constexpr size_t MaxAheadDecodes = 16;
 
@@ -111,16 +122,29 @@ std::list<AheadDecode>& AheadDecodes() {
     return list;
 }
 
-// The prepared image of an earlier DecodeImageAhead of the same bytes, taken
-// out of the list; false when there was none.
-bool TakeAheadDecode(const void* data, size_t size, PreparedImage* out) {
+void ForgetAheadDecode(std::list<AheadDecode>::iterator it) {
+    it->job.reset();
+    if (it->texture) it->texture->Release();
+    AheadDecodes().erase(it);
+}
+
+// What an earlier DecodeImageAhead of the same bytes made, taken out of the
+// list: the texture already made on this device, or else the prepared image;
+// false when there was neither.
+bool TakeAheadDecode(GraphicsDevice* device, const void* data, size_t size, PreparedImage* out, Texture** texture) {
     std::list<AheadDecode>& list = AheadDecodes();
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->bytes.size() != size || std::memcmp(it->bytes.data(), data, size) != 0) continue;
         it->job.reset();
-        const bool ok = it->decoded;
+        if (it->texture && it->texture->Device() == device) {
+            *texture = it->texture;
+            it->texture = nullptr;
+            list.erase(it);
+            return true;
+        }
+        const bool ok = it->decoded && !it->texture;
         *out = std::move(it->prepared);
-        list.erase(it);
+        ForgetAheadDecode(it);
         return ok;
     }
     return false;
@@ -131,11 +155,27 @@ bool TakeAheadDecode(const void* data, size_t size, PreparedImage* out) {
 void DecodeImageAhead(const void* data, size_t size) {
     if (!data || !size) return;
     std::list<AheadDecode>& list = AheadDecodes();
-    if (list.size() >= MaxAheadDecodes) list.pop_front();
+    if (list.size() >= MaxAheadDecodes) ForgetAheadDecode(list.begin());
     AheadDecode& entry = list.emplace_back();
     entry.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     entry.job = std::make_unique<BackgroundJob>(
         [&entry] { entry.decoded = PrepareImage(entry.bytes.data(), entry.bytes.size(), &entry.prepared); });
+}
+
+void UploadImagesDecodedAhead(GraphicsDevice* device) {
+    if (!device) return;
+    for (AheadDecode& entry : AheadDecodes()) {
+        if (!entry.job || !entry.job->Done()) continue;
+        entry.job.reset();
+        if (entry.decoded && GfxFailed(MakePreparedTexture(device, &entry.prepared, &entry.texture)))
+            entry.decoded = false;
+        entry.prepared = PreparedImage{};
+    }
+}
+
+void DropImagesDecodedAhead() {
+    std::list<AheadDecode>& list = AheadDecodes();
+    while (!list.empty()) ForgetAheadDecode(list.begin());
 }
 
 int GetImageInfoFromFileInMemory(const void* data, size_t size, ImageInfo* out) {
@@ -156,13 +196,13 @@ int CreateTextureFromFileInMemory(GraphicsDevice* device, const void* data, size
     ImageInfo info;
     PreparedImage img;
     if (!ProbeImage(data, size, &info)) return GfxInvalidCall;
-    if (!TakeAheadDecode(data, size, &img) && !PrepareImage(data, size, &img)) return GfxInvalidCall;
-    Texture* t = nullptr;
-    int r = device->CreateTexture(img.image.width, img.image.height, 1, 0, FormatA8R8G8B8, PoolManaged, &t);
-    if (GfxFailed(r)) return r;
-    t->SetTexels(img.image.texels.get(), std::move(img.layout));
-    *out = t;
-    return GfxOk;
+    Texture* made = nullptr;
+    if (TakeAheadDecode(device, data, size, &img, &made) && made) {
+        *out = made;
+        return GfxOk;
+    }
+    if (!img.image.texels && !PrepareImage(data, size, &img)) return GfxInvalidCall;
+    return MakePreparedTexture(device, &img, out);
 }
 
 int CreateTextureFromFile(GraphicsDevice* device, const char* path, Texture** out) {

@@ -23,6 +23,12 @@ int CreateTextureFromFileInMemory(GraphicsDevice* device, const void* data, size
 // bytes a little later (a few at most are held; the oldest goes first).
 // That creation then waits only for what is left of the decode.
 void DecodeImageAhead(const void* data, size_t size);
+// Makes every image decoded ahead whose decode has finished into its
+// texture on the device now, so that its texels are not held until the
+// creation asks for it (which then gets that texture). Game thread, between frames.
+void UploadImagesDecodedAhead(GraphicsDevice* device);
+// Forgets every image decoded ahead, and the textures made of them; before the device goes.
+void DropImagesDecodedAhead();
 // The same from a path; '\' is read as '/'.
 int CreateTextureFromFile(GraphicsDevice* device, const char* path, Texture** out);
 // A texture of exactly the size asked (the device has no size limits to fit).

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/GraphicsSystem.h"
 #include "platform/InputTypes.h"
+#include "platform/TextureFiles.h"
 #include "platform/Window.h"
 #include "puzzle/Die.h"
 #include "puzzle/GameStage.h"
@@ -72,6 +73,8 @@ bool Game::Init(plat::NativeWindow* win, void* inst) {
 }
 
 void Game::Release() {
+    // Textures made ahead for a game that never loaded hold the device.
+    plat::DropImagesDecodedAhead();
     SafeDelete(musicDecode);
     SafeDelete(looseFiles);
     SafeDelete(menuBoard);

@@ -5,6 +5,7 @@
 #include "platform/GraphicsDevice.h"
 #include "platform/MatrixMath.h"
 #include "platform/Process.h"
+#include "platform/TextureFiles.h"
 #include "puzzle/GameStage.h"
 #include "resources/SafeDelete.h"
 #include "resources/ZipArchive.h"
@@ -26,6 +27,8 @@ bool Game::RunBookMove() {
         GameStage::DecodeAhead(archive);
         decodingAhead = true;
     }
+    // A picture decoded becomes its texture at once, so that its texels are not held until the load.
+    plat::UploadImagesDecodedAhead(device);
     return Transitions::RunBookMove(*this);
 }
 void Game::DrawBookMove() {}

@@ -248,7 +248,7 @@ private:
 
 FileBuffer Bytes(const std::vector<uint8_t>& v) {
     FileBuffer b;
-    if (b.Allocate(v.size())) std::memcpy(b.Data(), v.data(), v.size());
+    if (!v.empty() && b.Allocate(v.size())) std::memcpy(b.Data(), v.data(), v.size());
     return b;
 }
 
@@ -361,7 +361,7 @@ TEST(OggSoundStreamTest, OnlyACleanStreamOfKnownLengthIsPlayedFromItsBytes) {
                  {"empty", {}, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto bytes = std::make_shared<const std::vector<uint8_t>>(c.bytes);
+        auto bytes = std::make_shared<const FileBuffer>(Bytes(c.bytes));
         plat::PcmFormat format{};
         uint32_t frames = 0;
         EXPECT_EQ(OggSoundStream::Clean(bytes, &format, &frames), c.clean);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 #include "graphics/GfxTestSupport.h"
@@ -165,12 +167,22 @@ TEST_F(DeviceTest, AnImageDecodedAheadServesTheSameBytesOnly) {
         b[i] = 0x80000000u | static_cast<uint32_t>(i * 7u);
     }
     const std::vector<uint8_t> pngA = EncodePng(16, 8, a), pngB = EncodePng(16, 8, b);
-    DecodeImageAhead(pngA.data(), pngA.size());
-    for (const auto* png : {&pngB, &pngA, &pngA}) {
-        Texture* t = nullptr;
-        ASSERT_EQ(CreateTextureFromFileInMemory(device, png->data(), png->size(), &t), GfxOk);
-        EXPECT_EQ(std::vector<uint32_t>(t->Texels(), t->Texels() + a.size()), png == &pngA ? a : b);
-        t->Release();
+    // Taken as it comes; made into its texture between frames first; forgotten.
+    for (const char* way : {"taken", "made first", "forgotten"}) {
+        SCOPED_TRACE(way);
+        DecodeImageAhead(pngA.data(), pngA.size());
+        if (way[0] != 't') {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            UploadImagesDecodedAhead(device);
+        }
+        if (way[0] == 'f') DropImagesDecodedAhead();
+        for (const auto* png : {&pngB, &pngA, &pngA}) {
+            Texture* t = nullptr;
+            ASSERT_EQ(CreateTextureFromFileInMemory(device, png->data(), png->size(), &t), GfxOk);
+            EXPECT_EQ(t->Device(), device);
+            EXPECT_EQ(std::vector<uint32_t>(t->Texels(), t->Texels() + a.size()), png == &pngA ? a : b);
+            t->Release();
+        }
     }
 }
 

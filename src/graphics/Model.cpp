@@ -7,6 +7,7 @@
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
 #include "platform/GraphicsDevice.h"
+#include "platform/XMesh.h"
 #include "resources/Directory.h"
 #include "resources/FileBuffer.h"
 
@@ -161,6 +162,16 @@ void Model::DrawWithMaterialTexture(plat::GraphicsDevice* device, const plat::Ma
     if (world && device) device->SetTransform(plat::TransformType::World, world);
     if (texture) mesh->DrawWith(material, texture);
     else mesh->DrawWithMaterial(material);
+}
+
+void Model::DrawWithMaterialTextureAt(plat::GraphicsDevice* device, const plat::Matrix* worlds, uint32_t count,
+                                      const plat::Material* material, plat::Texture* texture) {
+    if (!mesh || !mesh->mesh || !device) return;
+    for (uint32_t i = 0; i < mesh->materialCount; ++i) {
+        device->SetMaterial(material);
+        device->SetTexture(0, texture);
+        mesh->mesh->DrawSubsetAt(i, worlds, count);
+    }
 }
 
 bool Model::QueueDraw(Renderer* renderer, const plat::Matrix* world, int cell, int queue) {

@@ -38,6 +38,9 @@ public:
     // These two ignore the sheet; no texture draws the mesh's own.
     virtual void DrawWithMaterialTexture(plat::GraphicsDevice* device, const plat::Matrix* world,
                                          const plat::Material* material, plat::Texture* texture);
+    // The same at each of count worlds, in one draw per subset.
+    void DrawWithMaterialTextureAt(plat::GraphicsDevice* device, const plat::Matrix* worlds, uint32_t count,
+                                   const plat::Material* material, plat::Texture* texture);
     virtual void DrawWithTexture(plat::GraphicsDevice* device, const plat::Matrix* world, plat::Texture* texture);
 
     // The loads return false on failure; a mesh that failed is never kept, a

@@ -5,10 +5,12 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
 #include "platform/GraphicsDevice.h"
+#include "platform/MatrixMath.h"
 #include "platform/XTextScan.h"
 
 namespace plat {
@@ -141,6 +143,49 @@ int XMesh::DrawSubset(uint32_t subset) {
     return Device()->DrawTriangles(positions_.data(), normals_.empty() ? nullptr : normals_.data(),
                                    texcoords_.empty() ? nullptr : texcoords_.data(), list.data(),
                                    static_cast<uint32_t>(list.size()));
+}
+
+int XMesh::DrawSubsetAt(uint32_t subset, const Matrix* worlds, uint32_t count) {
+    if (subset >= subsets_.size() || (!worlds && count)) return GfxInvalidCall;
+    const std::vector<uint32_t>& list = subsets_[subset];
+    if (list.empty() || count == 0) return GfxOk;
+    const size_t vertices = positions_.size() / 3;
+    if (vertices * count > UINT32_MAX) return GfxInvalidCall;
+    movedPositions_.resize(positions_.size() * count);
+    movedNormals_.resize(normals_.size() * count);
+    movedTexcoords_.resize(texcoords_.size() * count);
+    movedIndices_.resize(list.size() * count);
+    for (uint32_t k = 0; k < count; ++k) {
+        const Matrix& m = worlds[k];
+        // Normals go through the inverse transpose, as the device's own transform takes them.
+        Matrix inverse;
+        float det = 0.f;
+        if (!MatrixInverse(&inverse, &det, &m)) inverse = m;
+        for (size_t v = 0; v < vertices; ++v) {
+            const float* p = &positions_[3 * v];
+            float* out = &movedPositions_[3 * (k * vertices + v)];
+            for (int c = 0; c < 3; ++c) out[c] = p[0] * m.m[0][c] + p[1] * m.m[1][c] + p[2] * m.m[2][c] + m.m[3][c];
+            if (!normals_.empty()) {
+                const float* n = &normals_[3 * v];
+                float* outN = &movedNormals_[3 * (k * vertices + v)];
+                for (int c = 0; c < 3; ++c)
+                    outN[c] = n[0] * inverse.m[c][0] + n[1] * inverse.m[c][1] + n[2] * inverse.m[c][2];
+            }
+        }
+        std::copy(texcoords_.begin(), texcoords_.end(), movedTexcoords_.begin() + static_cast<long>(k * texcoords_.size()));
+        for (size_t i = 0; i < list.size(); ++i)
+            movedIndices_[k * list.size() + i] = list[i] + static_cast<uint32_t>(k * vertices);
+    }
+    GraphicsDevice* device = Device();
+    Matrix kept, identity;
+    device->GetTransform(TransformType::World, &kept);
+    MatrixIdentity(&identity);
+    device->SetTransform(TransformType::World, &identity);
+    const int r = device->DrawTriangles(movedPositions_.data(), normals_.empty() ? nullptr : movedNormals_.data(),
+                                        texcoords_.empty() ? nullptr : movedTexcoords_.data(), movedIndices_.data(),
+                                        static_cast<uint32_t>(movedIndices_.size()));
+    device->SetTransform(TransformType::World, &kept);
+    return r;
 }
 
 }  // namespace plat

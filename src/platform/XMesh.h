@@ -41,6 +41,10 @@ public:
 
     // With the device's current transforms, material and texture.
     int DrawSubset(uint32_t subset);
+    // The subset once at each world in one draw, with the device's view,
+    // projection, material and texture: the vertices are moved here, and the
+    // device's world is as it was after.
+    int DrawSubsetAt(uint32_t subset, const Matrix* worlds, uint32_t count);
     uint32_t SubsetCount() const { return static_cast<uint32_t>(subsets_.size()); }
     uint32_t FaceCount() const;
     uint32_t VertexCount() const { return static_cast<uint32_t>(positions_.size() / 3); }
@@ -50,6 +54,9 @@ private:
 
     std::vector<float> positions_, normals_, texcoords_;
     std::vector<std::vector<uint32_t>> subsets_;  // triangle indices per material
+    // DrawSubsetAt's vertices, kept between draws.
+    std::vector<float> movedPositions_, movedNormals_, movedTexcoords_;
+    std::vector<uint32_t> movedIndices_;
 };
 
 }  // namespace plat

@@ -1,3 +1,5 @@
+#include "graphics/Model.h"
+#include "graphics/TextureList.h"
 #include "platform/MatrixStack.h"
 #include "puzzle/Board.h"
 #include "puzzle/BoardActor.h"
@@ -31,15 +33,17 @@ void Board::Draw(Renderer* renderer, plat::MatrixStack* stack, const plat::Vecto
     stack->Translate(0.f, -0.5f, 0.5f);
     // Solid tiles lie side by side in one plane and never overlap, so their
     // order among themselves changes no pixel: a run of them is drawn one
-    // texture after the other, which saves a texture change per tile. Fading
-    // and sinking tiles keep their place in the order.
+    // texture at a time, each texture's tiles in one draw. Fading and sinking
+    // tiles keep their place in the order.
     const auto drawCell = [&](int i) {
         stack->Push();
         stack->Translate(static_cast<float>(i % BoardColumns - 4), 0.f, static_cast<float>(i / BoardColumns - 5));
         cells[i]->Draw(stack, device);
         stack->Pop();
     };
-    const auto solid = [&](int i) { return i < BoardCellCount && cells[i] && cells[i]->state == FloorCellState::Normal; };
+    const auto solid = [&](int i) {
+        return i < BoardCellCount && cells[i] && cells[i]->state == FloorCellState::Normal;
+    };
     for (int i = 0; i < BoardCellCount;) {
         if (!solid(i)) {
             if (cells[i]) drawCell(i);
@@ -48,9 +52,31 @@ void Board::Draw(Renderer* renderer, plat::MatrixStack* stack, const plat::Vecto
         }
         int end = i;
         while (solid(end)) ++end;
-        for (int sheet = 0; sheet < FloorSheetCells; ++sheet)
-            for (int k = i; k < end; ++k)
-                if (cells[k]->SheetCell() == sheet) drawCell(k);
+        for (int sheet = 0; sheet < FloorSheetCells; ++sheet) {
+            plat::Matrix worlds[BoardCellCount];
+            uint32_t count = 0;
+            Model* model = nullptr;
+            plat::Texture* texture = nullptr;
+            for (int k = i; k < end; ++k) {
+                FloorCell* cell = cells[k];
+                if (cell->SheetCell() != sheet) continue;
+                plat::Texture* t = cell->tiles ? cell->tiles->GetAt(sheet) : nullptr;
+                const bool alike = cell->tileModel && cell->tileModel->GetMaterial(0) && t &&
+                                   (!model || (model == cell->tileModel && texture == t));
+                if (!alike) {
+                    // Not like the others: drawn as it is.
+                    drawCell(k);
+                    continue;
+                }
+                model = cell->tileModel;
+                texture = t;
+                stack->Push();
+                stack->Translate(static_cast<float>(k % BoardColumns - 4), 0.f, static_cast<float>(k / BoardColumns - 5));
+                worlds[count++] = *stack->GetTop();
+                stack->Pop();
+            }
+            if (count) model->DrawWithMaterialTextureAt(device, worlds, count, model->GetMaterial(0), texture);
+        }
         i = end;
     }
     stack->Pop();

@@ -1,15 +1,20 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
 
 #include "GfxTestSupport.h"
+#include "common/PixelMatch.h"
 #include "graphics/Mesh.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/MatrixMath.h"
 #include "platform/Texture.h"
+#include "platform/XMesh.h"
 
 using namespace plat;
 
@@ -219,4 +224,60 @@ TEST_F(MeshTest, MaterialArraysThatCannotBeAllocatedFailTheLoadAndLeaveNothing) 
         EXPECT_EQ(UpperLeft(), 0xFF000000u);
         m.reset();
     }
+}
+
+// A subset drawn once at several worlds in one draw shows what drawing it at
+// each world shows: placed, turned (and lit through its turned normals) the
+// same, to within one step of a channel from rounding.
+TEST_F(MeshTest, ASubsetDrawnAtSeveralWorldsAtOnceLooksAsDrawnAtEach) {
+    Mesh mesh(nullptr);
+    ASSERT_TRUE(Load(mesh, QuadX("", "")));
+    device->SetTextureStageState(0, TextureStageState::ColorOp, OpSelectArg2);
+    device->SetRenderState(RenderState::CullMode, CullNone);
+    Light light{};
+    light.type = LightDirectional;
+    light.diffuse = {1, 1, 1, 1};
+    const Vector3 slanted{0.3f, -0.4f, 0.87f};
+    Vec3Normalize(&light.direction, &slanted);
+    device->SetLight(0, &light);
+    Material grey{};
+    grey.diffuse = {0.8f, 0.7f, 0.6f, 1.f};
+    std::vector<Matrix> worlds;
+    for (int i = 0; i < 5; ++i) {
+        Matrix scale, turn, move, sm, w;
+        MatrixScaling(&scale, 0.15f, 0.15f, 0.15f);
+        MatrixRotationY(&turn, 0.3f * static_cast<float>(i));
+        MatrixTranslation(&move, -0.6f + 0.3f * static_cast<float>(i), 0.1f * static_cast<float>(i % 2), 0.f);
+        MatrixMultiply(&sm, &scale, &turn);
+        MatrixMultiply(&w, &sm, &move);
+        worlds.push_back(w);
+    }
+    Matrix before;
+    MatrixTranslation(&before, 0.5f, 0.f, 0.f);
+    std::vector<uint32_t> drawn[2];
+    for (int k = 0; k < 2; ++k) {
+        device->Clear(0, nullptr, ClearTarget | ClearZBuffer, 0xFF000000u, 1.f, 0);
+        device->SetMaterial(&grey);
+        device->SetTexture(0, nullptr);
+        if (k == 0) {
+            for (const Matrix& w : worlds) {
+                device->SetTransform(TransformType::World, &w);
+                mesh.mesh->DrawSubset(0);
+            }
+        } else {
+            device->SetTransform(TransformType::World, &before);
+            ASSERT_EQ(mesh.mesh->DrawSubsetAt(0, worlds.data(), static_cast<uint32_t>(worlds.size())), GfxOk);
+            Matrix after;
+            device->GetTransform(TransformType::World, &after);
+            EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);
+        }
+        drawn[k] = Pixels(0, 0, 800, 600);
+    }
+    int lit = 0, off = 0;
+    for (size_t i = 0; i < drawn[0].size(); ++i) {
+        lit += (drawn[0][i] & 0xFFFFFFu) != 0;
+        for (int shift : {16, 8, 0}) off = std::max(off, std::abs(Channel(drawn[0][i], shift) - Channel(drawn[1][i], shift)));
+    }
+    EXPECT_GT(lit, 5000);
+    EXPECT_LE(off, 1);
 }

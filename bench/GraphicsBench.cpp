@@ -62,9 +62,10 @@ std::string BoxX() {
                             {.5f, -.5f, -.5f},  {.5f, .5f, -.5f},  {.5f, .5f, .5f},   {.5f, -.5f, .5f},
                             {-.5f, -.5f, -.5f}, {-.5f, .5f, -.5f}, {-.5f, .5f, .5f},  {-.5f, -.5f, .5f}};
     x += "Mesh Box {\n 24;\n";
-    for (int i = 0; i < 24; ++i)
-        x += " " + std::to_string(p[i][0]) + ";" + std::to_string(p[i][1]) + ";" + std::to_string(p[i][2]) +
-             (i == 23 ? ";;\n" : ";,\n");
+    for (int i = 0; i < 24; ++i) {
+        for (int c = 0; c < 3; ++c) x.append(c ? ";" : " ").append(std::to_string(p[i][c]));
+        x += i == 23 ? ";;\n" : ";,\n";
+    }
     x += " 12;\n";
     for (int f = 0; f < 6; ++f) {
         int b = f * 4;

@@ -176,7 +176,9 @@ private:
         if (t.kind == Tok::End) return Fail(std::string("the file ends where ") + wanted + " belongs");
         if (t.kind == Tok::Bad) return Fail("a byte the text X format does not use");
         if (t.kind == Tok::Name) return Fail("unknown object " + std::string(t.text, t.length));
-        return Fail(std::string("'") + std::string(t.text, t.length) + "' where " + wanted + " belongs");
+        std::string what = "'";
+        what.append(t.text, t.length).append("' where ").append(wanted).append(" belongs");
+        return Fail(what);
     }
 
     bool OptionalName(std::string* name) {

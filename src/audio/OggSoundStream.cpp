@@ -45,6 +45,8 @@ bool OggSoundStream::Clean(const std::shared_ptr<const FileBuffer>& bytes, plat:
         if (s->damaged_) return false;
         if (n == 0) break;
         decoded += n;
+        // More than the headers give is not clean either, and stops the decode there.
+        if (decoded > static_cast<uint64_t>(total)) return false;
     }
     if (decoded != static_cast<uint64_t>(total)) return false;
     *format = s->format_;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AudioFixtures.h"
+#include "common/HostileFiles.h"
 #include "audio/OggSoundStream.h"
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
@@ -358,6 +359,7 @@ TEST(OggSoundStreamTest, OnlyACleanStreamOfKnownLengthIsPlayedFromItsBytes) {
                  {"cut short", cut, false},
                  {"a damaged page", flipped, false},
                  {"not vorbis", fixture::OggNotVorbis(), false},
+                 {"ten minutes of silence, past the limit", ReadHostileFile("silence-600s.ogg"), false},
                  {"empty", {}, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,5 +371,34 @@ TEST(OggSoundStreamTest, OnlyACleanStreamOfKnownLengthIsPlayedFromItsBytes) {
             EXPECT_EQ(frames, 22050u);
             EXPECT_EQ(format.channels, 1u);
         }
+    }
+}
+
+// As music, which streams when it can, a stream the game cannot play is
+// refused with the same one line as decoded whole, and makes no buffer.
+TEST_F(SoundBufferTest, HostileMusicIsRefusedAsWhenDecodedWhole) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* line;
+    } cases[] = {
+        {"ten minutes of stereo silence", ReadHostileFile("silence-600s.ogg"),
+         "Ogg Vorbis stream refused: decodes to more than 64 MB\n"},
+        {"three channels", fixture::OggVorbis(fixture::Sine16(44100, 3, 440, 0.2, 6000), 3, 44100),
+         "Ogg Vorbis stream refused: 3 channels (only 1 or 2 are played)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        testing::internal::CaptureStderr();
+        size_t largest;
+        {
+            LargestAllocation peak;
+            SoundDecodeJob music(Bytes(c.bytes), player.Device(), Flags, true);
+            EXPECT_EQ(music.TakeBuffer(), nullptr);
+            largest = peak.Bytes();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_LT(largest, SmallAllocationBytes);
     }
 }

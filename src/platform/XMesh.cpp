@@ -6,6 +6,7 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <new>
 
@@ -172,7 +173,8 @@ int XMesh::DrawSubsetAt(uint32_t subset, const Matrix* worlds, uint32_t count) {
                     outN[c] = n[0] * inverse.m[c][0] + n[1] * inverse.m[c][1] + n[2] * inverse.m[c][2];
             }
         }
-        std::copy(texcoords_.begin(), texcoords_.end(), movedTexcoords_.begin() + static_cast<long>(k * texcoords_.size()));
+        std::copy(texcoords_.begin(), texcoords_.end(),
+                  movedTexcoords_.begin() + static_cast<std::ptrdiff_t>(k * texcoords_.size()));
         for (size_t i = 0; i < list.size(); ++i)
             movedIndices_[k * list.size() + i] = list[i] + static_cast<uint32_t>(k * vertices);
     }

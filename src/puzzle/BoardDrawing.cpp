@@ -35,9 +35,12 @@ void Board::Draw(Renderer* renderer, plat::MatrixStack* stack, const plat::Vecto
     // order among themselves changes no pixel: a run of them is drawn one
     // texture at a time, each texture's tiles in one draw. Fading and sinking
     // tiles keep their place in the order.
+    const auto placeCell = [&](int i) {
+        stack->Translate(static_cast<float>(i % BoardColumns - 4), 0.f, static_cast<float>(i / BoardColumns - 5));
+    };
     const auto drawCell = [&](int i) {
         stack->Push();
-        stack->Translate(static_cast<float>(i % BoardColumns - 4), 0.f, static_cast<float>(i / BoardColumns - 5));
+        placeCell(i);
         cells[i]->Draw(stack, device);
         stack->Pop();
     };
@@ -71,7 +74,7 @@ void Board::Draw(Renderer* renderer, plat::MatrixStack* stack, const plat::Vecto
                 model = cell->tileModel;
                 texture = t;
                 stack->Push();
-                stack->Translate(static_cast<float>(k % BoardColumns - 4), 0.f, static_cast<float>(k / BoardColumns - 5));
+                placeCell(k);
                 worlds[count++] = *stack->GetTop();
                 stack->Pop();
             }

@@ -25,11 +25,11 @@ constexpr int32_t FloorSunken = 0x4000;
 
 constexpr bool FloorStateHas(FloorCellState s, int32_t mask) { return (static_cast<int32_t>(s) & mask) != 0; }
 
-// The floor tile of one board cell: solid, fading in, falling away or gone.
-// The mesh and the tile sheet belong to the board.
 // How many cells of the tile sheet a tile code can name.
 constexpr int FloorSheetCells = 16;
 
+// The floor tile of one board cell: solid, fading in, falling away or gone.
+// The mesh and the tile sheet belong to the board.
 class FloorCell {
 public:
     FloorCell() = default;

@@ -28,7 +28,6 @@ public:
 
     uint32_t Read(uint8_t* out, uint32_t frames) override;
     bool Seek(uint64_t frame) override;
-    const plat::PcmFormat& Format() const { return format_; }
 
 private:
     explicit OggSoundStream(std::shared_ptr<const FileBuffer> bytes);

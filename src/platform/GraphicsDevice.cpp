@@ -67,8 +67,12 @@ VertexLayout Layout(uint32_t fvf) {
     return l;
 }
 
-void SetGlClearColour(Colour c) {
+// What the next glClear writes: this colour and depth, whatever the write masks.
+void SetGlClear(Colour c, double z) {
     glClearColor(((c >> 16) & 0xFF) / 255.f, ((c >> 8) & 0xFF) / 255.f, (c & 0xFF) / 255.f, ((c >> 24) & 0xFF) / 255.f);
+    glClearDepth(z);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
 }
 
 }  // namespace
@@ -311,11 +315,8 @@ int GraphicsDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
         clearPending_ = true;
         return GfxOk;
     }
-    SetGlClearColour(colour);
-    glClearDepth(z);
     // A clear covers the viewport only and ignores the write masks.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
+    SetGlClear(colour, z);
     glEnable(GL_SCISSOR_TEST);
     int vx0 = static_cast<int>(viewport_.x), vy0 = static_cast<int>(viewport_.y);
     int vx1 = vx0 + static_cast<int>(viewport_.width), vy1 = vy0 + static_cast<int>(viewport_.height);
@@ -339,10 +340,7 @@ int GraphicsDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
 void GraphicsDevice::FlushClear() {
     if (!clearPending_) return;
     clearPending_ = false;
-    SetGlClearColour(clearColour_);
-    glClearDepth(1.0);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
+    SetGlClear(clearColour_, 1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ApplyRenderState(RenderState::ZWriteEnable);
 }
@@ -400,20 +398,26 @@ bool GraphicsDevice::RestoreStill() {
     return true;
 }
 
+template <class Self, class Visit>
+void GraphicsDevice::VisitKeptStates(Self& d, Visit visit) {
+    visit(d.rs_, d.still_.rs, sizeof d.rs_);
+    visit(d.tss_, d.still_.tss, sizeof d.tss_);
+    visit(d.samp_, d.still_.samp, sizeof d.samp_);
+    visit(&d.world_, &d.still_.world, sizeof d.world_);
+    visit(&d.view_, &d.still_.view, sizeof d.view_);
+    visit(&d.projection_, &d.still_.projection, sizeof d.projection_);
+    visit(&d.viewport_, &d.still_.viewport, sizeof d.viewport_);
+    visit(&d.material_, &d.still_.material, sizeof d.material_);
+    visit(&d.light_, &d.still_.light, sizeof d.light_);
+    visit(&d.lightEnabled_, &d.still_.lightEnabled, sizeof d.lightEnabled_);
+    visit(&d.fvf_, &d.still_.fvf, sizeof d.fvf_);
+}
+
 void GraphicsDevice::CopyStillStates(bool save) {
     // Every state here is plain data.
-    auto copy = [save](void* live, void* kept, size_t n) { save ? std::memcpy(kept, live, n) : std::memcpy(live, kept, n); };
-    copy(rs_, still_.rs, sizeof rs_);
-    copy(tss_, still_.tss, sizeof tss_);
-    copy(samp_, still_.samp, sizeof samp_);
-    copy(&world_, &still_.world, sizeof world_);
-    copy(&view_, &still_.view, sizeof view_);
-    copy(&projection_, &still_.projection, sizeof projection_);
-    copy(&viewport_, &still_.viewport, sizeof viewport_);
-    copy(&material_, &still_.material, sizeof material_);
-    copy(&light_, &still_.light, sizeof light_);
-    copy(&lightEnabled_, &still_.lightEnabled, sizeof lightEnabled_);
-    copy(&fvf_, &still_.fvf, sizeof fvf_);
+    VisitKeptStates(*this, [save](void* live, void* kept, size_t n) {
+        save ? std::memcpy(kept, live, n) : std::memcpy(live, kept, n);
+    });
 }
 
 bool GraphicsDevice::BlitStill(bool save) {
@@ -489,17 +493,8 @@ void GraphicsDevice::DropStill() {
 uint64_t GraphicsDevice::DrawStateDigest() const {
     uint64_t h = HashStart;
     auto mix = [&h](const void* data, size_t n) { h = HashBytes(h, data, n); };
-    mix(rs_, sizeof rs_);
-    mix(tss_, sizeof tss_);
-    mix(samp_, sizeof samp_);
-    mix(&world_, sizeof world_);
-    mix(&view_, sizeof view_);
-    mix(&projection_, sizeof projection_);
-    mix(&viewport_, sizeof viewport_);
-    mix(&material_, sizeof material_);
-    mix(&light_, sizeof light_);
-    mix(&lightEnabled_, sizeof lightEnabled_);
-    mix(&fvf_, sizeof fvf_);
+    // The states a still brings back, then what is bound and what the buffer holds.
+    VisitKeptStates(*this, [&mix](const void* live, const void*, size_t n) { mix(live, n); });
     const void* bound[3] = {texture_, stream_, indices_};
     mix(bound, sizeof bound);
     mix(&streamOffset_, sizeof streamOffset_);

@@ -161,6 +161,10 @@ private:
     bool BlitStill(bool save);
     // Into the still's states (save) or back from them.
     void CopyStillStates(bool save);
+    // Every state the still keeps, as visit(live field, its copy, bytes): the
+    // one list the copy and the digest both go by.
+    template <class Self, class Visit>
+    static void VisitKeptStates(Self& device, Visit visit);
     void DropStill();
     uint32_t stillFramebuffer_ = 0, stillColour_ = 0, stillDepth_ = 0;
     bool stillUnusable_ = false;  // the two depth formats differ, or no framebuffer objects

@@ -80,11 +80,7 @@ int SoundDevice::AdoptVoice(const PcmFormat& format, std::unique_ptr<uint8_t[]> 
     if (!out || !pcm || !Playable(format, bytes)) return SoundErrInvalidParam;
     auto samples = std::make_shared<SoundSamples>();
     samples->bytes = std::move(pcm);
-    samples->size = bytes;
-    samples->frames = bytes / format.blockAlign;
-    samples->format = format;
-    samples->format.extraSize = 0;
-    return ListVoice(std::move(samples), out);
+    return ListVoice(std::move(samples), format, bytes, out);
 }
 
 int SoundDevice::StreamVoice(const PcmFormat& format, uint32_t frames,
@@ -94,14 +90,15 @@ int SoundDevice::StreamVoice(const PcmFormat& format, uint32_t frames,
         return SoundErrInvalidParam;
     auto samples = std::make_shared<SoundSamples>();
     samples->openStream = std::move(open);
-    samples->size = frames * format.blockAlign;
-    samples->frames = frames;
-    samples->format = format;
-    samples->format.extraSize = 0;
-    return ListVoice(std::move(samples), out);
+    return ListVoice(std::move(samples), format, frames * format.blockAlign, out);
 }
 
-int SoundDevice::ListVoice(std::shared_ptr<SoundSamples> samples, std::shared_ptr<SoundVoice>* out) {
+int SoundDevice::ListVoice(std::shared_ptr<SoundSamples> samples, const PcmFormat& format, uint32_t bytes,
+                           std::shared_ptr<SoundVoice>* out) {
+    samples->size = bytes;
+    samples->frames = bytes / format.blockAlign;
+    samples->format = format;
+    samples->format.extraSize = 0;
     std::shared_ptr<SoundVoice> voice(new SoundVoice(mixer_, std::move(samples)));
     try {
         std::lock_guard<std::mutex> hold(mixer_->mutex);

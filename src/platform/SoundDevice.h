@@ -59,7 +59,10 @@ private:
     static void Callback(void* user, uint8_t* stream, int len);
     // The limits of CreateVoice.
     static bool Playable(const PcmFormat& format, uint32_t bytes);
-    int ListVoice(std::shared_ptr<SoundSamples> samples, std::shared_ptr<SoundVoice>* out);
+    // A voice of the samples (their bytes or their stream given), of bytes of
+    // PCM in the format, listed with the mixer.
+    int ListVoice(std::shared_ptr<SoundSamples> samples, const PcmFormat& format, uint32_t bytes,
+                  std::shared_ptr<SoundVoice>* out);
 
     std::shared_ptr<SoundMixer> mixer_;
     uint32_t deviceId_ = 0;

@@ -7,7 +7,6 @@
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
 #include "input/InputState.h"
-#include "platform/Process.h"
 #include "puzzle/DigitDisplay.h"
 #include "puzzle/GameStage.h"
 #include "puzzle/TimeDisplay.h"
@@ -112,7 +111,6 @@ bool Game::LoadResult() {
         record = RecordOf(*stage);
         // The finished game is not drawn again: its pictures go before the screen's come.
         stage->ReleasePictures();
-        plat::ReturnFreedMemory();
     }
     return LoadRankingScreen(*this, enter ? &record : nullptr);
 }

@@ -98,7 +98,9 @@ bool PrepareImage(const void* data, size_t size, PreparedImage* out) {
 // entry's bytes and image until the job's Wait.
 struct AheadDecode {
     std::vector<uint8_t> bytes;
+    size_t texelBytes = 0;  // of the prepared image, from the file's header
     PreparedImage prepared;
+    bool started = false;
     bool decoded = false;
     std::unique_ptr<BackgroundJob> job;
     Texture* texture = nullptr;  // made of the prepared image, which is gone then
@@ -115,11 +117,30 @@ int MakePreparedTexture(GraphicsDevice* device, PreparedImage* img, Texture** ou
 }
 
 constexpr size_t MaxAheadDecodes = 16;
+// Decoded texels wait for the next tick to become a texture. A decode starts
+// only while those waiting (its own with them) stay within this, or none
+// wait: one large picture at a time, not all of them and their textures at once.
+constexpr size_t MaxAheadTexelBytes = size_t{4} << 20;
 
 // Game thread only.
 std::list<AheadDecode>& AheadDecodes() {
     static std::list<AheadDecode> list;
     return list;
+}
+
+// Starts, in order, the decodes that the texels already waiting leave room for.
+void StartAheadDecodes() {
+    size_t waiting = 0;
+    for (const AheadDecode& entry : AheadDecodes())
+        if (entry.job) waiting += entry.texelBytes;
+    for (AheadDecode& entry : AheadDecodes()) {
+        if (entry.started) continue;
+        if (waiting != 0 && waiting + entry.texelBytes > MaxAheadTexelBytes) return;
+        entry.started = true;
+        waiting += entry.texelBytes;
+        entry.job = std::make_unique<BackgroundJob>(
+            [&entry] { entry.decoded = PrepareImage(entry.bytes.data(), entry.bytes.size(), &entry.prepared); });
+    }
 }
 
 void ForgetAheadDecode(std::list<AheadDecode>::iterator it) {
@@ -158,8 +179,10 @@ void DecodeImageAhead(const void* data, size_t size) {
     if (list.size() >= MaxAheadDecodes) ForgetAheadDecode(list.begin());
     AheadDecode& entry = list.emplace_back();
     entry.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-    entry.job = std::make_unique<BackgroundJob>(
-        [&entry] { entry.decoded = PrepareImage(entry.bytes.data(), entry.bytes.size(), &entry.prepared); });
+    ImageInfo info;
+    if (ProbeImage(data, size, &info))
+        entry.texelBytes = size_t{NextPowerOfTwo(info.width)} * NextPowerOfTwo(info.height) * sizeof(uint32_t);
+    StartAheadDecodes();
 }
 
 void UploadImagesDecodedAhead(GraphicsDevice* device) {
@@ -171,6 +194,7 @@ void UploadImagesDecodedAhead(GraphicsDevice* device) {
             entry.decoded = false;
         entry.prepared = PreparedImage{};
     }
+    StartAheadDecodes();
 }
 
 void DropImagesDecodedAhead() {

@@ -19,13 +19,16 @@ int GetImageInfoFromFile(const char* path, ImageInfo* out);
 // The default creation from an image file: each side rounded up to a power of
 // two (the image stretched to fit), no colour key. PNG and DDS.
 int CreateTextureFromFileInMemory(GraphicsDevice* device, const void* data, size_t size, Texture** out);
-// Starts decoding an image file on a worker, for a creation from the same
-// bytes a little later (a few at most are held; the oldest goes first).
-// That creation then waits only for what is left of the decode.
+// Decodes an image file on a worker, for a creation from the same bytes a
+// little later (a few at most are held; the oldest goes first). The decodes
+// run in order, a large picture only once those before it are textures.
+// The creation waits only for what is left of its decode, or decodes the
+// file itself when its decode has not started.
 void DecodeImageAhead(const void* data, size_t size);
 // Makes every image decoded ahead whose decode has finished into its
 // texture on the device now, so that its texels are not held until the
-// creation asks for it (which then gets that texture). Game thread, between frames.
+// creation asks for it (which then gets that texture), and starts the
+// decodes that waited for room. Game thread, between frames.
 void UploadImagesDecodedAhead(GraphicsDevice* device);
 // Forgets every image decoded ahead, and the textures made of them; before the device goes.
 void DropImagesDecodedAhead();

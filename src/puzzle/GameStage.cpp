@@ -104,20 +104,15 @@ void OnGroupVanished(GameStage* stage, int chain, int count, int value) {
 
 GameStage::GameStage() = default;
 
-void GameStage::ReleasePictures() {
+void GameStage::ReleaseShown() {
     DeleteTextureList(background);
     DeleteTextureList(heldFrame);
     DeleteTextureList(emptyFrame);
     DeleteTextureList(pauseImage);
     DeleteTextureList(levelNames);
-}
-
-GameStage::~GameStage() {
-    ReleasePictures();
-    SafeDelete(meter);
     if (player) {
         // The key-frame sound slots are shared by every character; they must
-        // not go on naming the sounds freed below.
+        // not go on naming the stage's sounds, which are freed later.
         for (auto setter : {&PlayerActor::SetDropFrame1Sound, &PlayerActor::SetStepDownFrame2Sound,
                             &PlayerActor::SetStepDownFrame3Sound, &PlayerActor::SetClimbFrame2Sound,
                             &PlayerActor::SetClimbFrame3Sound, &PlayerActor::SetFallFrame0Sound})
@@ -125,6 +120,11 @@ GameStage::~GameStage() {
     }
     SafeDelete(player);
     SafeDelete(board);
+}
+
+GameStage::~GameStage() {
+    ReleaseShown();
+    SafeDelete(meter);
     SafeDelete(timeDisplay);
     SafeDelete(levelDisplay);
     SafeDelete(scoreDisplay);

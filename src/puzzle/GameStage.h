@@ -41,9 +41,10 @@ public:
     // Starts decoding the longest pictures and the sounds of the next game's
     // Init on workers, so that Init waits for little of it.
     static void DecodeAhead(Directory* files);
-    // The side panel's and the pause's pictures go, for a game that is over:
-    // the panel then draws without them.
-    void ReleasePictures();
+    // What a game that is over drew goes: the side panel's and the pause's
+    // pictures, the board and the character. The numbers of its record stay,
+    // and the panel then draws without the pictures.
+    void ReleaseShown();
 
     // 0 when the board, the character, the gauge, the pause picture or the
     // level names cannot be loaded, the member at fault named in failedAsset;

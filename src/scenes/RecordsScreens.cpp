@@ -7,6 +7,7 @@
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
 #include "input/InputState.h"
+#include "platform/Process.h"
 #include "puzzle/DigitDisplay.h"
 #include "puzzle/GameStage.h"
 #include "puzzle/TimeDisplay.h"
@@ -109,8 +110,10 @@ bool Game::LoadResult() {
     const bool enter = !recordsViewOnly && stage;
     if (enter) {
         record = RecordOf(*stage);
-        // The finished game is not drawn again: its pictures go before the screen's come.
-        stage->ReleasePictures();
+        // The finished game is not drawn again: what it drew goes, and is
+        // given back, before the screen's pictures come.
+        stage->ReleaseShown();
+        plat::ReturnFreedMemory();
     }
     return LoadRankingScreen(*this, enter ? &record : nullptr);
 }

@@ -21,6 +21,8 @@ constexpr size_t MaxSolidBands = 32;
 constexpr int32_t MinSolidRun = 16;
 // Beyond this many pieces the parts are drawn blended, as they are.
 constexpr size_t MaxBlendedPieces = 128;
+// Zeros go up this many rows at a time.
+constexpr int32_t ZeroRowsPerUpload = 16;
 
 // What is left of a when b is taken out: up to four rectangles.
 void Subtract(const Rect& a, const Rect& b, std::vector<Rect>* out) {
@@ -278,6 +280,51 @@ void Texture::SetTexels(const uint32_t* texels, TexelLayout layout, bool layoutK
     // The lock's own copy is the source, or (without alpha) is made opaque here.
     if (copy_ && copy_.get() != texels) std::copy(texels, texels + n, copy_.get());
     if (!layoutKnown) layout = FindTexelLayout(texels, width_, height_);
+    parts_ = std::move(layout.parts);
+    solid_ = std::move(layout.solid);
+    blended_ = std::move(layout.blended);
+    partsKnown_ = true;
+    opaque_ = layout.opaque;
+}
+
+void Texture::SetTexelsWithin(const Rect& box, const uint32_t* texels, TexelLayout layout) {
+    const Rect whole{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)};
+    if (box.left == whole.left && box.top == whole.top && box.right == whole.right && box.bottom == whole.bottom) {
+        SetTexels(texels, std::move(layout));
+        return;
+    }
+    if (format_ == FormatX8R8G8B8 || box.left < 0 || box.top < 0 || box.right > whole.right ||
+        box.bottom > whole.bottom || box.left >= box.right || box.top >= box.bottom)
+        return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    if (!stored_) {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        stored_ = glGetError() == GL_NO_ERROR;
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // The zeros round the box go a few rows at a time, never a whole level of them.
+    const std::vector<uint32_t> zeros(static_cast<size_t>(width_) * ZeroRowsPerUpload, 0u);
+    auto clear = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        for (int32_t y = top; y < bottom; y += ZeroRowsPerUpload)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, left, y, right - left, std::min(ZeroRowsPerUpload, bottom - y), GL_BGRA,
+                            GL_UNSIGNED_INT_8_8_8_8_REV, zeros.data());
+    };
+    std::vector<Rect> around;
+    Subtract(whole, box, &around);
+    for (const Rect& r : around) clear(r.left, r.top, r.right, r.bottom);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, box.left, box.top, box.right - box.left, box.bottom - box.top, GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, texels);
+    ContentChanged();
+    if (copy_) {
+        std::fill_n(copy_.get(), static_cast<size_t>(width_) * height_, 0u);
+        const size_t bw = static_cast<size_t>(box.right - box.left);
+        for (int32_t y = box.top; y < box.bottom; ++y)
+            std::copy(texels + (y - box.top) * bw, texels + (y - box.top + 1) * bw,
+                      copy_.get() + static_cast<size_t>(y) * width_ + box.left);
+    }
     parts_ = std::move(layout.parts);
     solid_ = std::move(layout.solid);
     blended_ = std::move(layout.blended);

@@ -69,6 +69,9 @@ public:
     // The same with the layout FindTexelLayout gave for these very texels;
     // a format without alpha works its own out.
     void SetTexels(const uint32_t* texels, TexelLayout layout);
+    // The whole level of a texture with alpha: the box's texels, row by row,
+    // and zeros all round them; the layout is the whole level's.
+    void SetTexelsWithin(const Rect& box, const uint32_t* texels, TexelLayout layout);
     // A rectangle of the level, its texels row by row.
     void WriteRect(const Rect& rect, const uint32_t* texels);
     // Where the texels that can show lie, found at each whole upload; null

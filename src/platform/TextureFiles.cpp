@@ -1,5 +1,6 @@
 #include "platform/TextureFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -74,7 +75,33 @@ void Stretch(const DecodedImage& img, uint32_t* dst, uint32_t w, uint32_t h) {
 struct PreparedImage {
     DecodedImage image;
     TexelLayout layout;
+    // Where the image's texels lie on its texture, zeros all round; the
+    // whole texture when no box was cut out.
+    uint32_t width = 0, height = 0;
+    Rect box{};
 };
+
+// The box round every part that shows, when every texel outside it is zero:
+// the box alone then keeps the picture, as on a 1024² sheet that holds an
+// 800 × 600 picture. The whole image otherwise.
+Rect ZeroFramedBox(const DecodedImage& img, const TexelLayout& layout) {
+    const Rect whole{0, 0, static_cast<int32_t>(img.width), static_cast<int32_t>(img.height)};
+    if (layout.parts.empty()) return whole;
+    Rect box = layout.parts.front();
+    for (const Rect& r : layout.parts) {
+        box.left = std::min(box.left, r.left), box.top = std::min(box.top, r.top);
+        box.right = std::max(box.right, r.right), box.bottom = std::max(box.bottom, r.bottom);
+    }
+    for (int32_t y = 0; y < whole.bottom; ++y) {
+        const uint32_t* row = img.texels.get() + static_cast<size_t>(y) * img.width;
+        const bool inside = y >= box.top && y < box.bottom;
+        const auto zero = [](uint32_t t) { return t == 0; };
+        if (!inside && !std::all_of(row, row + img.width, zero)) return whole;
+        if (inside && !(std::all_of(row, row + box.left, zero) && std::all_of(row + box.right, row + img.width, zero)))
+            return whole;
+    }
+    return box;
+}
 
 bool PrepareImage(const void* data, size_t size, PreparedImage* out) {
     DecodedImage img;
@@ -90,6 +117,24 @@ bool PrepareImage(const void* data, size_t size, PreparedImage* out) {
         img = std::move(stretched);
     }
     out->layout = FindTexelLayout(img.texels.get(), img.width, img.height);
+    out->width = img.width;
+    out->height = img.height;
+    out->box = ZeroFramedBox(img, out->layout);
+    const uint32_t bw = static_cast<uint32_t>(out->box.right - out->box.left);
+    const uint32_t bh = static_cast<uint32_t>(out->box.bottom - out->box.top);
+    if (bw != img.width || bh != img.height) {
+        // Until it becomes a texture, a picture holds only its box.
+        DecodedImage cut;
+        cut.width = bw;
+        cut.height = bh;
+        cut.texels.reset(new (std::nothrow) uint32_t[static_cast<size_t>(bw) * bh]);
+        if (!cut.texels) return false;
+        for (uint32_t y = 0; y < bh; ++y) {
+            const uint32_t* from = img.texels.get() + (static_cast<size_t>(out->box.top) + y) * img.width + out->box.left;
+            std::copy(from, from + bw, cut.texels.get() + static_cast<size_t>(y) * bw);
+        }
+        img = std::move(cut);
+    }
     out->image = std::move(img);
     return true;
 }
@@ -109,9 +154,9 @@ struct AheadDecode {
 // The texture of a prepared image.
 int MakePreparedTexture(GraphicsDevice* device, PreparedImage* img, Texture** out) {
     Texture* t = nullptr;
-    int r = device->CreateTexture(img->image.width, img->image.height, 1, 0, FormatA8R8G8B8, PoolManaged, &t);
+    int r = device->CreateTexture(img->width, img->height, 1, 0, FormatA8R8G8B8, PoolManaged, &t);
     if (GfxFailed(r)) return r;
-    t->SetTexels(img->image.texels.get(), std::move(img->layout));
+    t->SetTexelsWithin(img->box, img->image.texels.get(), std::move(img->layout));
     *out = t;
     return GfxOk;
 }

@@ -186,6 +186,52 @@ TEST_F(DeviceTest, AnImageDecodedAheadServesTheSameBytesOnly) {
     }
 }
 
+// A picture whose texels round what shows are all zero waits for its texture
+// as that box alone; the texture still holds the whole picture, shows the
+// same parts, and a box with anything but zeros round it is kept whole.
+// Large pictures decoded ahead take turns; one whose turn has not come is
+// decoded when it is asked for.
+TEST_F(DeviceTest, APictureFramedByZerosMakesTheTextureItsWholeImageWould) {
+    const auto picture = [](uint32_t w, uint32_t h, uint32_t outside) {
+        std::vector<uint32_t> t(static_cast<size_t>(w) * h, 0u);
+        for (uint32_t y = 3; y < h * 2 / 3; ++y)
+            for (uint32_t x = 5; x < w * 5 / 8; ++x) t[y * w + x] = 0xFF000000u | (x * 2654435761u ^ y * 40503u) >> 8;
+        t[4 * w + 6] = 0x80102030u;
+        t.back() = outside;
+        return t;
+    };
+    struct Case {
+        const char* name;
+        uint32_t w, h, outside;
+    } cases[] = {{"framed by zeros", 64, 32, 0u},
+                 {"a clear texel with colour outside", 64, 32, 0x00FFFFFFu},
+                 {"large, framed by zeros", 1024, 1024, 0u},
+                 {"large, whole", 1024, 1024, 0x01000000u}};
+    std::vector<std::vector<uint8_t>> files;
+    for (const Case& c : cases) files.push_back(EncodePng(c.w, c.h, picture(c.w, c.h, c.outside)));
+    for (const char* way : {"decoded when made", "decoded ahead"}) {
+        SCOPED_TRACE(way);
+        if (way[8] == 'a') {
+            for (const auto& f : files) DecodeImageAhead(f.data(), f.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            UploadImagesDecodedAhead(device);
+        }
+        // The last first: its turn to be decoded ahead has not come.
+        for (size_t i = std::size(cases); i-- > 0;) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.name);
+            const std::vector<uint32_t> source = picture(c.w, c.h, c.outside);
+            Texture* t = nullptr;
+            ASSERT_EQ(CreateTextureFromFileInMemory(device, files[i].data(), files[i].size(), &t), GfxOk);
+            EXPECT_EQ(std::vector<uint32_t>(t->Texels(), t->Texels() + source.size()), source);
+            ASSERT_NE(t->VisibleParts(), nullptr);
+            EXPECT_EQ(*t->VisibleParts(), FindVisibleParts(source.data(), c.w, c.h));
+            EXPECT_EQ(t->SolidParts(), FindSolidParts(source.data(), c.w, c.h));
+            t->Release();
+        }
+    }
+}
+
 TEST_F(DeviceTest, TexelsReadBackFollowEveryLaterWrite) {
     Texture* t = MakeTexture(4, 2, std::vector<uint32_t>(8, Opaque));
     ASSERT_NE(t, nullptr);

@@ -103,16 +103,21 @@ Rect ZeroFramedBox(const DecodedImage& img, const TexelLayout& layout) {
     return box;
 }
 
+// Room for w × h texels; false when there is none.
+bool Allocate(DecodedImage* img, uint32_t w, uint32_t h) {
+    img->width = w;
+    img->height = h;
+    img->texels.reset(new (std::nothrow) uint32_t[static_cast<size_t>(w) * h]);
+    return img->texels != nullptr;
+}
+
 bool PrepareImage(const void* data, size_t size, PreparedImage* out) {
     DecodedImage img;
     if (!DecodeImage(data, size, &img)) return false;
     const uint32_t w = NextPowerOfTwo(img.width), h = NextPowerOfTwo(img.height);
     if (w != img.width || h != img.height) {
         DecodedImage stretched;
-        stretched.width = w;
-        stretched.height = h;
-        stretched.texels.reset(new (std::nothrow) uint32_t[static_cast<size_t>(w) * h]);
-        if (!stretched.texels) return false;
+        if (!Allocate(&stretched, w, h)) return false;
         Stretch(img, stretched.texels.get(), w, h);
         img = std::move(stretched);
     }
@@ -125,10 +130,7 @@ bool PrepareImage(const void* data, size_t size, PreparedImage* out) {
     if (bw != img.width || bh != img.height) {
         // Until it becomes a texture, a picture holds only its box.
         DecodedImage cut;
-        cut.width = bw;
-        cut.height = bh;
-        cut.texels.reset(new (std::nothrow) uint32_t[static_cast<size_t>(bw) * bh]);
-        if (!cut.texels) return false;
+        if (!Allocate(&cut, bw, bh)) return false;
         for (uint32_t y = 0; y < bh; ++y) {
             const uint32_t* from = img.texels.get() + (static_cast<size_t>(out->box.top) + y) * img.width + out->box.left;
             std::copy(from, from + bw, cut.texels.get() + static_cast<size_t>(y) * bw);

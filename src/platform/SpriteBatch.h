@@ -52,7 +52,6 @@ private:
     ~SpriteBatch();
     void AddRun(Texture* texture, int filter, bool blended, Colour colour, const Rect* begin, const Rect* end,
                 const Rect& source, float x0, float y0, float z);
-    bool OneToOne(float x0, float y0) const;
     bool Overlap(const Run& a, const Run& b) const;
     void Flush();
 

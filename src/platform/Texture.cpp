@@ -280,6 +280,10 @@ void Texture::SetTexels(const uint32_t* texels, TexelLayout layout, bool layoutK
     // The lock's own copy is the source, or (without alpha) is made opaque here.
     if (copy_ && copy_.get() != texels) std::copy(texels, texels + n, copy_.get());
     if (!layoutKnown) layout = FindTexelLayout(texels, width_, height_);
+    TakeLayout(std::move(layout));
+}
+
+void Texture::TakeLayout(TexelLayout layout) {
     parts_ = std::move(layout.parts);
     solid_ = std::move(layout.solid);
     blended_ = std::move(layout.blended);
@@ -297,13 +301,8 @@ void Texture::SetTexelsWithin(const Rect& box, const uint32_t* texels, TexelLayo
         box.bottom > whole.bottom || box.left >= box.right || box.top >= box.bottom)
         return;
     glBindTexture(GL_TEXTURE_2D, name_);
-    if (!stored_) {
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), 0, GL_BGRA,
-                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-        stored_ = glGetError() == GL_NO_ERROR;
-    }
+    // Storage without texels: every one of them is written below.
+    if (!stored_) Store(nullptr);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     // The zeros round the box go a few rows at a time, never a whole level of them.
     const std::vector<uint32_t> zeros(static_cast<size_t>(width_) * ZeroRowsPerUpload, 0u);
@@ -325,11 +324,7 @@ void Texture::SetTexelsWithin(const Rect& box, const uint32_t* texels, TexelLayo
             std::copy(texels + (y - box.top) * bw, texels + (y - box.top + 1) * bw,
                       copy_.get() + static_cast<size_t>(y) * width_ + box.left);
     }
-    parts_ = std::move(layout.parts);
-    solid_ = std::move(layout.solid);
-    blended_ = std::move(layout.blended);
-    partsKnown_ = true;
-    opaque_ = layout.opaque;
+    TakeLayout(std::move(layout));
 }
 
 void Texture::WriteRect(const Rect& r, const uint32_t* texels) {

@@ -95,6 +95,8 @@ private:
     void ReadTexels(uint32_t* out) const;
     void Store(const uint32_t* texels);
     void SetTexels(const uint32_t* texels, TexelLayout layout, bool layoutKnown);
+    // What shows of the texels just uploaded.
+    void TakeLayout(TexelLayout layout);
 
     uint32_t width_, height_;
     Format format_;

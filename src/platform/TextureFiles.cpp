@@ -92,10 +92,10 @@ Rect ZeroFramedBox(const DecodedImage& img, const TexelLayout& layout) {
         box.left = std::min(box.left, r.left), box.top = std::min(box.top, r.top);
         box.right = std::max(box.right, r.right), box.bottom = std::max(box.bottom, r.bottom);
     }
+    const auto zero = [](uint32_t t) { return t == 0; };
     for (int32_t y = 0; y < whole.bottom; ++y) {
         const uint32_t* row = img.texels.get() + static_cast<size_t>(y) * img.width;
         const bool inside = y >= box.top && y < box.bottom;
-        const auto zero = [](uint32_t t) { return t == 0; };
         if (!inside && !std::all_of(row, row + img.width, zero)) return whole;
         if (inside && !(std::all_of(row, row + box.left, zero) && std::all_of(row + box.right, row + img.width, zero)))
             return whole;

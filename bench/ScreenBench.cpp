@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,7 +25,8 @@
 // The real game in-process on the offscreen device, driven with the default
 // keys from the splash through its screens, as a player would. Every frame
 // benchmark reports the CPU time of every thread (the software rasteriser's
-// included) per frame; compare each with BM_EmptyFrame of the same run.
+// included) per frame, and x_empty, its ratio to empty frames drawn in turn
+// with it; BM_EmptyFrame gives the empty frame alone.
 
 namespace {
 
@@ -163,26 +165,66 @@ private:
     std::chrono::steady_clock::time_point lastTick_;
 };
 
-
-void FrameLoop(benchmark::State& state, LiveGame& game) {
-    for (auto _ : state) game.Frame();
-    state.counters["fps_cpu"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Clearing and presenting an empty 800 × 600 frame on the game's own device:
-// the least a frame can cost.
-void BM_EmptyFrame(benchmark::State& state) {
-    LiveGame& game = LiveGame::Get();
-    if (!game.Ready()) return state.SkipWithError("the game could not start");
+// Clears and presents empty 800 × 600 frames on the game's own device, the
+// least a frame can cost; the CPU time they took, in seconds.
+double EmptyFrames(LiveGame& game, int count) {
     Renderer* r = appGame->renderer;
     auto draw3D = r->draw3D;
     r->draw3D = nullptr;
     r->ClearSprites();
-    for (auto _ : state) {
+    const double start = ProcessSeconds();
+    for (int i = 0; i < count; ++i) {
         Renderer::RenderFrame(r);
         game.WaitForFrame();
     }
+    const double spent = ProcessSeconds() - start;
     r->draw3D = draw3D;
+    return spent;
+}
+
+// The screen's frames, and after every block of them a block of empty frames
+// left out of the time: a shared machine's speed drifts within a run, and
+// this way the drift moves both alike. x_empty is the ratio of the two.
+void FrameLoop(benchmark::State& state, LiveGame& game) {
+    constexpr int Block = 30;
+    double screen = 0., empty = 0.;
+    int screenFrames = 0, emptyFrames = 0, inBlock = 0;
+    for (auto _ : state) {
+        if (inBlock == Block) {
+            state.PauseTiming();
+            empty += EmptyFrames(game, Block);
+            emptyFrames += Block;
+            // What the screen keeps from frame to frame is made again first.
+            game.Frame();
+            inBlock = 0;
+            state.ResumeTiming();
+        }
+        const double start = ProcessSeconds();
+        game.Frame();
+        screen += ProcessSeconds() - start;
+        ++screenFrames;
+        ++inBlock;
+    }
+    state.counters["fps_cpu"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (emptyFrames > 0) {
+        const double emptyMs = empty * 1000. / emptyFrames;
+        state.counters["empty_ms"] = emptyMs;
+        state.counters["x_empty"] = screen * 1000. / screenFrames / emptyMs;
+    }
+}
+
+// Empty frames alone.
+void BM_EmptyFrame(benchmark::State& state) {
+    LiveGame& game = LiveGame::Get();
+    if (!game.Ready()) return state.SkipWithError("the game could not start");
+    for (auto _ : state) EmptyFrames(game, 1);
 }
 
 // Frames of the screen, reached and set up on the first call only (Google

@@ -194,7 +194,7 @@ double EmptyFrames(LiveGame& game, int count) {
 void FrameLoop(benchmark::State& state, LiveGame& game) {
     constexpr int Block = 30;
     double screen = 0., empty = 0.;
-    int screenFrames = 0, emptyFrames = 0, inBlock = 0;
+    int emptyFrames = 0, inBlock = 0;
     for (auto _ : state) {
         if (inBlock == Block) {
             state.PauseTiming();
@@ -208,7 +208,6 @@ void FrameLoop(benchmark::State& state, LiveGame& game) {
         const double start = ProcessSeconds();
         game.Frame();
         screen += ProcessSeconds() - start;
-        ++screenFrames;
         ++inBlock;
     }
     state.counters["fps_cpu"] =
@@ -216,7 +215,7 @@ void FrameLoop(benchmark::State& state, LiveGame& game) {
     if (emptyFrames > 0) {
         const double emptyMs = empty * 1000. / emptyFrames;
         state.counters["empty_ms"] = emptyMs;
-        state.counters["x_empty"] = screen * 1000. / screenFrames / emptyMs;
+        state.counters["x_empty"] = screen * 1000. / static_cast<double>(state.iterations()) / emptyMs;
     }
 }
 

@@ -144,18 +144,23 @@ int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centr
     return GfxOk;
 }
 
-void SpriteBatch::AddRun(Texture* texture, int filter, bool blended, Colour colour, const Rect* begin,
-                         const Rect* end, const Rect& source, float x0, float y0, float z) {
-    const float fw = static_cast<float>(texture->Width()), fh = static_cast<float>(texture->Height());
+void SpriteBatch::AddRun(Texture* texture, int filter, bool blended, Colour colour, const Rect* begin, const Rect* end,
+                         const Rect& source, float x0, float y0, float z) {
     const float inf = std::numeric_limits<float>::infinity();
     Run run{texture, filter, blended, colour != 0xFFFFFFFFu, colour, quads_.size(), 0, inf, inf, -inf, -inf};
     for (const Rect* p = begin; p != end; ++p) {
         const int32_t left = std::max(p->left, source.left), right = std::min(p->right, source.right);
         const int32_t top = std::max(p->top, source.top), bottom = std::min(p->bottom, source.bottom);
         if (left >= right || top >= bottom) continue;
-        Quad q{x0 + static_cast<float>(left - source.left), y0 + static_cast<float>(top - source.top),
-               x0 + static_cast<float>(right - source.left), y0 + static_cast<float>(bottom - source.top),
-               left / fw, top / fh, right / fw, bottom / fh, z};
+        Quad q{x0 + static_cast<float>(left - source.left),
+               y0 + static_cast<float>(top - source.top),
+               x0 + static_cast<float>(right - source.left),
+               y0 + static_cast<float>(bottom - source.top),
+               static_cast<float>(left),
+               static_cast<float>(top),
+               static_cast<float>(right),
+               static_cast<float>(bottom),
+               z};
         quads_.push_back(q);
         // The quad's corners on screen, through the transform.
         for (const float cx : {q.x0, q.x1})
@@ -189,7 +194,12 @@ void SpriteBatch::Flush() {
     for (size_t first = 0; first < runs_.size(); ++first) {
         if (drawn_[first]) continue;
         const Run& lead = runs_[first];
-        lead.texture->Bind();
+        // Clamped, the texture as it is held samples as the whole level would.
+        lead.texture->BindHeld();
+        const Rect& held = lead.texture->HeldBox();
+        const float heldLeft = static_cast<float>(held.left), heldTop = static_cast<float>(held.top);
+        const float heldWidth = static_cast<float>(held.right - held.left);
+        const float heldHeight = static_cast<float>(held.bottom - held.top);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, lead.filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, lead.filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -223,10 +233,12 @@ void SpriteBatch::Flush() {
                        static_cast<GLubyte>(run.colour), static_cast<GLubyte>(run.colour >> 24));
             for (size_t k = run.first; k < run.first + run.count; ++k) {
                 const Quad& q = quads_[k];
-                glTexCoord2f(q.u0, q.v0); glVertex3f(q.x0, q.y0, q.z);
-                glTexCoord2f(q.u1, q.v0); glVertex3f(q.x1, q.y0, q.z);
-                glTexCoord2f(q.u1, q.v1); glVertex3f(q.x1, q.y1, q.z);
-                glTexCoord2f(q.u0, q.v1); glVertex3f(q.x0, q.y1, q.z);
+                const float u0 = (q.u0 - heldLeft) / heldWidth, u1 = (q.u1 - heldLeft) / heldWidth;
+                const float v0 = (q.v0 - heldTop) / heldHeight, v1 = (q.v1 - heldTop) / heldHeight;
+                glTexCoord2f(u0, v0); glVertex3f(q.x0, q.y0, q.z);
+                glTexCoord2f(u1, v0); glVertex3f(q.x1, q.y0, q.z);
+                glTexCoord2f(u1, v1); glVertex3f(q.x1, q.y1, q.z);
+                glTexCoord2f(u0, v1); glVertex3f(q.x0, q.y1, q.z);
             }
         }
         glEnd();

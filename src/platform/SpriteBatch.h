@@ -34,6 +34,7 @@ public:
     int GetTransform(Matrix* m) const;
 
 private:
+    // On screen, and in texels of the whole level.
     struct Quad {
         float x0, y0, x1, y1, u0, v0, u1, v1, z;
     };

@@ -199,7 +199,13 @@ TexelLayout FindTexelLayout(const uint32_t* texels, uint32_t width, uint32_t hei
 }
 
 Texture::Texture(GraphicsDevice* device, uint32_t width, uint32_t height, Format format, uint32_t usage, Pool pool)
-    : DeviceResource(device), width_(width), height_(height), format_(format), usage_(usage), pool_(pool) {}
+    : DeviceResource(device),
+      width_(width),
+      height_(height),
+      format_(format),
+      usage_(usage),
+      pool_(pool),
+      held_{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)} {}
 
 Texture::~Texture() {
     if (name_) glDeleteTextures(1, &name_);
@@ -218,16 +224,36 @@ bool Texture::Init() {
     return true;
 }
 
-void Texture::Store(const uint32_t* texels) {
+void Texture::Store(const uint32_t* texels, const Rect& box) {
     while (glGetError() != GL_NO_ERROR) {
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), 0, GL_BGRA,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, box.right - box.left, box.bottom - box.top, 0, GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, texels);
     stored_ = glGetError() == GL_NO_ERROR;
+    held_ = box;
+    if (!stored_) held_ = {0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)};
     ContentChanged();
 }
 
-void Texture::Bind() {
+void Texture::Store(const uint32_t* texels) {
+    Store(texels, {0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)});
+}
+
+bool Texture::HeldWhole() const {
+    return held_.left == 0 && held_.top == 0 && static_cast<uint32_t>(held_.right) == width_ &&
+           static_cast<uint32_t>(held_.bottom) == height_;
+}
+
+void Texture::Widen() {
+    if (!stored_ || HeldWhole()) return;
+    std::unique_ptr<uint32_t[]> whole(new (std::nothrow) uint32_t[static_cast<size_t>(width_) * height_]);
+    if (!whole) return;
+    ReadTexels(whole.get());
+    glBindTexture(GL_TEXTURE_2D, name_);
+    Store(whole.get());
+}
+
+void Texture::BindHeld() {
     glBindTexture(GL_TEXTURE_2D, name_);
     if (stored_) return;
     // Drawn or written in part before any upload: it reads as zeros.
@@ -235,17 +261,35 @@ void Texture::Bind() {
     if (zeros) Store(zeros.get());
 }
 
+void Texture::Bind() {
+    Widen();
+    BindHeld();
+}
+
 void Texture::ReadTexels(uint32_t* out) const {
     const size_t n = static_cast<size_t>(width_) * height_;
     if (copy_) {
         std::copy(copy_.get(), copy_.get() + n, out);
-    } else if (stored_) {
-        glBindTexture(GL_TEXTURE_2D, name_);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
-    } else {
-        std::fill_n(out, n, 0u);
+        return;
     }
+    if (!stored_) {
+        std::fill_n(out, n, 0u);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (HeldWhole()) {
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
+        return;
+    }
+    const size_t hw = static_cast<size_t>(held_.right - held_.left), hh = static_cast<size_t>(held_.bottom - held_.top);
+    std::unique_ptr<uint32_t[]> held(new (std::nothrow) uint32_t[hw * hh]);
+    std::fill_n(out, n, 0u);
+    if (!held) return;
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, held.get());
+    for (size_t y = 0; y < hh; ++y)
+        std::copy(held.get() + y * hw, held.get() + (y + 1) * hw,
+                  out + (static_cast<size_t>(held_.top) + y) * width_ + static_cast<size_t>(held_.left));
 }
 
 const uint32_t* Texture::Texels() const {
@@ -270,7 +314,7 @@ void Texture::SetTexels(const uint32_t* texels, TexelLayout layout, bool layoutK
     texels = WithFormatAlpha(format_, texels, n, &opaque);
     if (!texels) return;
     glBindTexture(GL_TEXTURE_2D, name_);
-    if (stored_) {
+    if (stored_ && HeldWhole()) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
                         GL_UNSIGNED_INT_8_8_8_8_REV, texels);
         ContentChanged();
@@ -301,21 +345,27 @@ void Texture::SetTexelsWithin(const Rect& box, const uint32_t* texels, TexelLayo
         box.bottom > whole.bottom || box.left >= box.right || box.top >= box.bottom)
         return;
     glBindTexture(GL_TEXTURE_2D, name_);
+    // The box and the texel round it that bilinear samples reach: clamped
+    // to that, a sample finds the zeros it would find anywhere outside.
+    const Rect held{std::max(box.left - 1, 0), std::max(box.top - 1, 0), std::min(box.right + 1, whole.right),
+                    std::min(box.bottom + 1, whole.bottom)};
     // Storage without texels: every one of them is written below.
-    if (!stored_) Store(nullptr);
+    Store(nullptr, held);
+    if (!stored_) return;
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    // The zeros round the box go a few rows at a time, never a whole level of them.
-    const std::vector<uint32_t> zeros(static_cast<size_t>(width_) * ZeroRowsPerUpload, 0u);
+    // The zeros round the box go a few rows at a time.
+    const std::vector<uint32_t> zeros(static_cast<size_t>(held.right - held.left) * ZeroRowsPerUpload, 0u);
     auto clear = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
         for (int32_t y = top; y < bottom; y += ZeroRowsPerUpload)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, left, y, right - left, std::min(ZeroRowsPerUpload, bottom - y), GL_BGRA,
-                            GL_UNSIGNED_INT_8_8_8_8_REV, zeros.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, left - held.left, y - held.top, right - left,
+                            std::min(ZeroRowsPerUpload, bottom - y), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                            zeros.data());
     };
     std::vector<Rect> around;
-    Subtract(whole, box, &around);
+    Subtract(held, box, &around);
     for (const Rect& r : around) clear(r.left, r.top, r.right, r.bottom);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, box.left, box.top, box.right - box.left, box.bottom - box.top, GL_BGRA,
-                    GL_UNSIGNED_INT_8_8_8_8_REV, texels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, box.left - held.left, box.top - held.top, box.right - box.left,
+                    box.bottom - box.top, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels);
     ContentChanged();
     if (copy_) {
         std::fill_n(copy_.get(), static_cast<size_t>(width_) * height_, 0u);

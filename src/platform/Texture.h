@@ -49,7 +49,11 @@ TexelLayout FindTexelLayout(const uint32_t* texels, uint32_t width, uint32_t hei
 // A 2D texture of A8R8G8B8 texels (bytes B, G, R, A). Only the top level
 // exists: the device never samples below it. The texels live on the device
 // alone; a memory copy is made while the texture is locked, or once
-// something reads the texels back, and is then kept in step.
+// something reads the texels back, and is then kept in step. A level framed
+// by zeros may live on the device as its box and a texel of zeros round it
+// (HeldBox): clamped sampling finds the same texels there, so sprites draw
+// from it as it is, while the device's own draws, which may wrap, and
+// writes outside it first give it the whole level.
 class Texture : public DeviceResource {
 public:
     uint32_t GetLevelCount() const { return 1; }
@@ -82,6 +86,8 @@ public:
     const std::vector<Rect>& BlendedParts() const { return blended_; }
     // Every texel has full alpha, as far as is known.
     bool Opaque() const { return opaque_; }
+    // The part of the level the device holds; every texel outside it is zero.
+    const Rect& HeldBox() const { return held_; }
 
 private:
     friend class GraphicsDevice;
@@ -89,10 +95,18 @@ private:
     Texture(GraphicsDevice* device, uint32_t width, uint32_t height, Format format, uint32_t usage, Pool pool);
     ~Texture() override;
     bool Init();
-    // Binds the GL texture, with storage of zeros when nothing was uploaded yet.
+    // Binds the GL texture, with storage of zeros when nothing was uploaded
+    // yet, holding the whole level.
     void Bind();
+    // Binds it as it is held: GL's coordinates span HeldBox alone.
+    void BindHeld();
+    bool HeldWhole() const;
+    // The GL texture made to hold the whole level, when it holds less.
+    void Widen();
     // The texels into out: from the copy, the device, or zeros before any upload.
     void ReadTexels(uint32_t* out) const;
+    // Storage for the box of the level, with its texels when given.
+    void Store(const uint32_t* texels, const Rect& box);
     void Store(const uint32_t* texels);
     void SetTexels(const uint32_t* texels, TexelLayout layout, bool layoutKnown);
     // What shows of the texels just uploaded.
@@ -106,6 +120,7 @@ private:
     bool lockMadeCopy_ = false;
     unsigned int name_ = 0;  // the GL texture
     bool stored_ = false;    // the GL texture has its storage
+    Rect held_;              // of the level, in the GL texture; zeros round it
     bool locked_ = false;
     bool partsKnown_ = false;
     bool opaque_ = false;

@@ -232,6 +232,100 @@ TEST_F(DeviceTest, APictureFramedByZerosMakesTheTextureItsWholeImageWould) {
     }
 }
 
+// A picture framed by zeros lives on the device as its box and a texel round
+// it, and draws as the whole level does: as sprites, clamped, at once; in
+// the device's own draws, which may wrap, and when written outside the box,
+// it first takes the whole level.
+TEST_F(DeviceTest, APictureHeldAsItsBoxDrawsAsItsWholeLevel) {
+    const uint32_t w = 64, h = 32;
+    std::vector<uint32_t> texels(w * h, 0u);
+    for (uint32_t y = 3; y < 21; ++y)
+        for (uint32_t x = 5; x < 40; ++x)
+            texels[y * w + x] = (y < 6 ? 0x80000000u : 0xFF000000u) | ((x * 2654435761u ^ y * 40503u) >> 8);
+    // A clear texel with colour at the box's edge: clamped to it, a sample
+    // beyond the edge would find its colour where the level has zeros.
+    for (uint32_t y = 3; y < 21; ++y) texels[y * w + 40] = 0x00FFFFFFu;
+    const std::vector<uint8_t> png = EncodePng(w, h, texels);
+    Texture* held = nullptr;
+    ASSERT_EQ(CreateTextureFromFileInMemory(device, png.data(), png.size(), &held), GfxOk);
+    // Far less than the level, with nothing but zeros round it.
+    const Rect box = held->HeldBox();
+    EXPECT_LT((box.right - box.left) * (box.bottom - box.top), static_cast<int32_t>(w * h / 2));
+    for (int32_t y = 0; y < static_cast<int32_t>(h); ++y)
+        for (int32_t x = 0; x < static_cast<int32_t>(w); ++x) {
+            const bool outside = x < box.left || x >= box.right || y < box.top || y >= box.bottom;
+            if (outside) {
+                ASSERT_EQ(texels[static_cast<size_t>(y) * w + static_cast<size_t>(x)], 0u) << x << "," << y;
+            }
+        }
+    Texture* whole = MakeTexture(w, h, texels);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->HeldBox(), (Rect{0, 0, 64, 32}));
+    EXPECT_EQ(std::vector<uint32_t>(held->Texels(), held->Texels() + texels.size()), texels);
+
+    SpriteBatch* sprite = nullptr;
+    ASSERT_EQ(SpriteBatch::Create(device, &sprite), GfxOk);
+    const Rect edge{0, 0, 30, 12}, inner{6, 4, 20, 18};
+    Matrix scaled{};
+    scaled.m[0][0] = 1.5f, scaled.m[1][1] = 1.5f, scaled.m[2][2] = 1.f, scaled.m[3][3] = 1.f;
+    const struct {
+        const char* name;
+        uint32_t flags;
+        const Rect* source;
+        Vector3 at;
+        bool scale;
+    } draws[] = {
+        {"blended, whole level, one to one", SpriteAlphaBlend, nullptr, {10.f, 10.f, 0.f}, false},
+        {"blended, from the sheet's corner, between pixels", SpriteAlphaBlend, &edge, {10.5f, 10.25f, 0.f}, false},
+        {"unblended, whole level, between pixels", 0, nullptr, {10.5f, 10.25f, 0.f}, false},
+        {"unblended, inside the box, scaled", 0, &inner, {3.f, 7.f, 0.f}, true}};
+    for (const auto& d : draws) {
+        SCOPED_TRACE(d.name);
+        std::vector<uint32_t> drawn[2];
+        for (int k = 0; k < 2; ++k) {
+            device->Clear(0, nullptr, ClearTarget, 0xFF305070u, 1.f, 0);
+            ASSERT_EQ(sprite->Begin(d.flags), GfxOk);
+            if (d.scale) sprite->SetTransform(&scaled);
+            sprite->Draw(k ? whole : held, d.source, nullptr, &d.at, 0xFFFFFFFFu);
+            sprite->End();
+            drawn[k] = Pixels(0, 0, 120, 80);
+        }
+        EXPECT_EQ(drawn[0], drawn[1]);
+    }
+    sprite->Release();
+    EXPECT_EQ(held->HeldBox(), box);
+
+    // Wrapped three times over the window in the device's own draw.
+    UseClipSpace();
+    device->SetRenderState(RenderState::Lighting, 0);
+    std::vector<uint32_t> drawn[2];
+    for (int k = 0; k < 2; ++k) {
+        device->SetTexture(0, k ? whole : held);
+        device->Clear(0, nullptr, ClearTarget | ClearZBuffer, 0xFF305070u, 1.f, 0);
+        DrawColourTriangles({{-1, 1, 0.5f, 0xFFFFFFFFu, -1, -1},
+                             {1, 1, 0.5f, 0xFFFFFFFFu, 2, -1},
+                             {1, -1, 0.5f, 0xFFFFFFFFu, 2, 2},
+                             {-1, 1, 0.5f, 0xFFFFFFFFu, -1, -1},
+                             {1, -1, 0.5f, 0xFFFFFFFFu, 2, 2},
+                             {-1, -1, 0.5f, 0xFFFFFFFFu, -1, 2}});
+        drawn[k] = Pixels(0, 0, 800, 600);
+    }
+    device->SetTexture(0, nullptr);
+    EXPECT_EQ(drawn[0], drawn[1]);
+    EXPECT_EQ(held->HeldBox(), (Rect{0, 0, 64, 32}));
+    EXPECT_EQ(std::vector<uint32_t>(held->Texels(), held->Texels() + texels.size()), texels);
+    held->Release();
+
+    // Written outside its box, it keeps the box's texels round the write.
+    ASSERT_EQ(CreateTextureFromFileInMemory(device, png.data(), png.size(), &held), GfxOk);
+    const uint32_t corner[2] = {0xFF123456u, 0x80654321u};
+    held->WriteRect({62, 31, 64, 32}, corner);
+    texels[w * h - 2] = corner[0], texels[w * h - 1] = corner[1];
+    EXPECT_EQ(std::vector<uint32_t>(held->Texels(), held->Texels() + texels.size()), texels);
+    held->Release();
+    whole->Release();
+}
+
 TEST_F(DeviceTest, TexelsReadBackFollowEveryLaterWrite) {
     Texture* t = MakeTexture(4, 2, std::vector<uint32_t>(8, Opaque));
     ASSERT_NE(t, nullptr);

@@ -33,7 +33,8 @@ void Board::Draw(Renderer* renderer, plat::MatrixStack* stack, const plat::Vecto
     stack->Translate(0.f, -0.5f, 0.5f);
     // Solid tiles lie side by side in one plane and never overlap, so their
     // order among themselves changes no pixel: a run of them is drawn one
-    // texture at a time, each texture's tiles in one draw. Fading and sinking
+    // texture at a time, each texture's tiles in one draw. So is a run of
+    // tiles appearing together, at one alpha, in the same plane. Sinking
     // tiles keep their place in the order.
     const auto placeCell = [&](int i) {
         stack->Translate(static_cast<float>(i % BoardColumns - 4), 0.f, static_cast<float>(i / BoardColumns - 5));
@@ -44,17 +45,23 @@ void Board::Draw(Renderer* renderer, plat::MatrixStack* stack, const plat::Vecto
         cells[i]->Draw(stack, device);
         stack->Pop();
     };
-    const auto solid = [&](int i) {
-        return i < BoardCellCount && cells[i] && cells[i]->state == FloorCellState::Normal;
+    const auto state = [&](int i) { return cells[i] ? cells[i]->state : FloorCellState::Gone; };
+    // Cells i.. that draw alike with cell i, in one plane: the end of their run.
+    const auto runEnd = [&](int i) {
+        int end = i + 1;
+        while (end < BoardCellCount && state(end) == state(i) && cells[end]->tileModel == cells[i]->tileModel &&
+               cells[end]->DrawAlpha() == cells[i]->DrawAlpha())
+            ++end;
+        return end;
     };
     for (int i = 0; i < BoardCellCount;) {
-        if (!solid(i)) {
+        const FloorCellState kind = state(i);
+        if (kind != FloorCellState::Normal && kind != FloorCellState::Appearing) {
             if (cells[i]) drawCell(i);
             ++i;
             continue;
         }
-        int end = i;
-        while (solid(end)) ++end;
+        const int end = runEnd(i);
         for (int sheet = 0; sheet < FloorSheetCells; ++sheet) {
             plat::Matrix worlds[BoardCellCount];
             uint32_t count = 0;
@@ -78,7 +85,10 @@ void Board::Draw(Renderer* renderer, plat::MatrixStack* stack, const plat::Vecto
                 worlds[count++] = *stack->GetTop();
                 stack->Pop();
             }
-            if (count) model->DrawWithMaterialTextureAt(device, worlds, count, model->GetMaterial(0), texture);
+            if (!count) continue;
+            plat::Material material = *model->GetMaterial(0);
+            if (kind == FloorCellState::Appearing) material.diffuse.a = cells[i]->DrawAlpha();
+            model->DrawWithMaterialTextureAt(device, worlds, count, &material, texture);
         }
         i = end;
     }

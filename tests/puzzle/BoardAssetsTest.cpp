@@ -218,4 +218,54 @@ TEST_F(BoardAssets, FrameShowsTilesDiceAndAVanishingGlow) {
     stack->Release();
 }
 
+// A row of tiles fading in together is drawn a texture at a time; each
+// tile drawn on its own (an alpha apart too little to show) gives the same frame.
+TEST_F(BoardAssets, TilesAppearingTogetherShowAsEachDrawnAlone) {
+    MakeBoard();
+    ASSERT_EQ(board->Load(device, bank.get(), &source), 1);
+    board->Start(&actor, 10, Normal, Faces1To6);
+    const int row = 4;  // in sight
+    const plat::Vector3 eye = {0.f, 5.f, -6.f};
+    const TestCamera camera(device, eye, 1.f, 1000.f);
+    plat::MatrixStack* stack = nullptr;
+    ASSERT_EQ(plat::MatrixStack::Create(0, &stack), plat::GfxOk);
+    // Each cell of the row appearing at counter / duration.
+    const auto frame = [&](bool appearing, int oddCounter, int oddDuration) {
+        for (int c = 0; c < BoardColumns; ++c) {
+            FloorCell* cell = board->cells[c + row * BoardColumns];
+            cell->state = appearing ? FloorCellState::Appearing : FloorCellState::Normal;
+            cell->counter = c % 2 ? oddCounter : 2;
+            cell->duration = c % 2 ? oddDuration : 5;
+        }
+        device->SetTransform(plat::TransformType::View, &camera.view);
+        device->SetTransform(plat::TransformType::Projection, &camera.projection);
+        device->SetRenderState(plat::RenderState::Lighting, 1);
+        device->SetRenderState(plat::RenderState::Ambient, 0xFFFFFFFFu);
+        device->SetTextureStageState(0, plat::TextureStageState::ColorOp, plat::OpSelectArg1);
+        device->SetTextureStageState(0, plat::TextureStageState::ColorArg1, plat::ArgTexture);
+        device->SetTextureStageState(0, plat::TextureStageState::AlphaOp, plat::OpSelectArg1);
+        device->SetTextureStageState(0, plat::TextureStageState::AlphaArg1, plat::ArgDiffuse);
+        device->SetRenderState(plat::RenderState::AlphaBlendEnable, 1);
+        device->SetRenderState(plat::RenderState::SrcBlend, plat::BlendSrcAlpha);
+        device->SetRenderState(plat::RenderState::DestBlend, plat::BlendInvSrcAlpha);
+        device->Clear(0, nullptr, plat::ClearTarget | plat::ClearZBuffer, 0xFF000010u, 1.f, 0);
+        device->BeginScene();
+        board->Draw(renderer.get(), stack, &eye, 0);
+        device->EndScene();
+        std::vector<uint32_t> pixels(800 * 600);
+        EXPECT_EQ(device->ReadBackBuffer(0, 0, 800, 600, pixels.data()), plat::GfxOk);
+        return pixels;
+    };
+    const std::vector<uint32_t> together = frame(true, 2, 5), alone = frame(true, 400001, 1000000),
+                                solid = frame(false, 2, 5);
+    int differing = 0, faded = 0;
+    for (size_t i = 0; i < together.size(); ++i) {
+        for (int shift : {16, 8, 0}) differing += std::abs(Channel(together[i], shift) - Channel(alone[i], shift)) > 1;
+        faded += together[i] != solid[i];
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(faded, 1000);
+    stack->Release();
+}
+
 }  // namespace

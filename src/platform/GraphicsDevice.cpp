@@ -10,6 +10,7 @@
 #include "platform/HashBytes.h"
 #include "platform/IndexBuffer.h"
 #include "platform/MatrixMath.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/Surface.h"
 #include "platform/Texture.h"
 #include "platform/VertexBuffer.h"
@@ -80,7 +81,10 @@ void SetGlClear(Colour c, double z) {
 uint32_t FvfVertexSize(uint32_t fvf) { return Layout(fvf).size; }
 int FvfDiffuseOffset(uint32_t fvf) { return Layout(fvf).diffuse; }
 
+GraphicsDevice::GraphicsDevice() = default;
+
 GraphicsDevice::~GraphicsDevice() {
+    atlas_.reset();
     if (context_) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
         context_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/GfxTypes.h"
 
@@ -7,6 +8,7 @@ namespace plat {
 
 class IndexBuffer;
 class NativeWindow;
+class SpriteAtlas;
 class Surface;
 class Texture;
 class VertexBuffer;
@@ -84,7 +86,7 @@ private:
     friend class XMesh;
     friend class Texture;
 
-    GraphicsDevice() = default;
+    GraphicsDevice();
     ~GraphicsDevice();
     // Makes the context for one row of the fallback table; false when it cannot be had.
     bool Open(NativeWindow* window, int accelerated, const PresentParams& params);
@@ -126,6 +128,8 @@ private:
 
     int refs_ = 1;
     int resources_ = 0;
+    // Small sprite textures side by side, for the sprite batch.
+    std::unique_ptr<SpriteAtlas> atlas_;
     bool releasing_ = false;
     bool envDirty_ = true;  // the texture environment must be given again
     void* context_ = nullptr;

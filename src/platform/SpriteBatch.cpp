@@ -9,6 +9,7 @@
 #include "platform/GlHeaders.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/MatrixMath.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/Texture.h"
 
 namespace plat {
@@ -147,11 +148,16 @@ int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centr
 void SpriteBatch::AddRun(Texture* texture, int filter, bool blended, Colour colour, const Rect* begin, const Rect* end,
                          const Rect& source, float x0, float y0, float z) {
     const float inf = std::numeric_limits<float>::infinity();
-    Run run{texture, filter, blended, colour != 0xFFFFFFFFu, colour, quads_.size(), 0, inf, inf, -inf, -inf};
+    Run run{texture, filter, blended, colour != 0xFFFFFFFFu, source, colour, quads_.size(), 0, inf, inf, -inf, -inf};
+    bool first = true;
     for (const Rect* p = begin; p != end; ++p) {
         const int32_t left = std::max(p->left, source.left), right = std::min(p->right, source.right);
         const int32_t top = std::max(p->top, source.top), bottom = std::min(p->bottom, source.bottom);
         if (left >= right || top >= bottom) continue;
+        if (first) run.sampled = {left, top, right, bottom};
+        first = false;
+        run.sampled = {std::min(run.sampled.left, left), std::min(run.sampled.top, top),
+                       std::max(run.sampled.right, right), std::max(run.sampled.bottom, bottom)};
         Quad q{x0 + static_cast<float>(left - source.left),
                y0 + static_cast<float>(top - source.top),
                x0 + static_cast<float>(right - source.left),
@@ -190,16 +196,25 @@ void SpriteBatch::Flush() {
     if (runs_.empty()) return;
     device_->MarkDrawn();
     drawn_.assign(runs_.size(), 0);
+    // Where each run's texels lie: a small texture's in the atlas, where
+    // runs of other textures can join it; any other in its own texture as it
+    // is held, where clamping samples it as the whole level.
+    if (!device_->atlas_) device_->atlas_ = std::make_unique<SpriteAtlas>();
+    places_.resize(runs_.size());
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        Texture* t = runs_[i].texture;
+        if (device_->atlas_->Find(t, runs_[i].sampled, &places_[i])) continue;
+        const Rect& held = t->HeldBox();
+        t->BindHeld();
+        places_[i] = {t->name_, -static_cast<float>(held.left), -static_cast<float>(held.top),
+                      static_cast<float>(held.right - held.left), static_cast<float>(held.bottom - held.top)};
+    }
     bool blending = alphaBlend_;
     for (size_t first = 0; first < runs_.size(); ++first) {
         if (drawn_[first]) continue;
         const Run& lead = runs_[first];
-        // Clamped, the texture as it is held samples as the whole level would.
-        lead.texture->BindHeld();
-        const Rect& held = lead.texture->HeldBox();
-        const float heldLeft = static_cast<float>(held.left), heldTop = static_cast<float>(held.top);
-        const float heldWidth = static_cast<float>(held.right - held.left);
-        const float heldHeight = static_cast<float>(held.bottom - held.top);
+        const unsigned name = places_[first].name;
+        glBindTexture(GL_TEXTURE_2D, name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, lead.filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, lead.filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -219,8 +234,8 @@ void SpriteBatch::Flush() {
             if (drawn_[i]) continue;
             const Run& run = runs_[i];
             if (i != first) {
-                const bool same = run.texture == lead.texture && run.filter == lead.filter &&
-                                  run.blended == lead.blended && run.modulate == lead.modulate;
+                const bool same = places_[i].name == name && run.filter == lead.filter && run.blended == lead.blended &&
+                                  run.modulate == lead.modulate;
                 bool clear = same;
                 for (size_t k = 0; k < passed_.size() && clear; ++k) clear = !Overlap(runs_[passed_[k]], run);
                 if (!clear) {
@@ -231,10 +246,11 @@ void SpriteBatch::Flush() {
             drawn_[i] = 1;
             glColor4ub(static_cast<GLubyte>(run.colour >> 16), static_cast<GLubyte>(run.colour >> 8),
                        static_cast<GLubyte>(run.colour), static_cast<GLubyte>(run.colour >> 24));
+            const SpriteAtlas::Place& at = places_[i];
             for (size_t k = run.first; k < run.first + run.count; ++k) {
                 const Quad& q = quads_[k];
-                const float u0 = (q.u0 - heldLeft) / heldWidth, u1 = (q.u1 - heldLeft) / heldWidth;
-                const float v0 = (q.v0 - heldTop) / heldHeight, v1 = (q.v1 - heldTop) / heldHeight;
+                const float u0 = (q.u0 + at.left) / at.width, u1 = (q.u1 + at.left) / at.width;
+                const float v0 = (q.v0 + at.top) / at.height, v1 = (q.v1 + at.top) / at.height;
                 glTexCoord2f(u0, v0); glVertex3f(q.x0, q.y0, q.z);
                 glTexCoord2f(u1, v0); glVertex3f(q.x1, q.y0, q.z);
                 glTexCoord2f(u1, v1); glVertex3f(q.x1, q.y1, q.z);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/GfxTypes.h"
+#include "platform/SpriteAtlas.h"
 
 namespace plat {
 
@@ -44,6 +45,7 @@ private:
         int filter;
         bool blended;
         bool modulate;
+        Rect sampled;  // the texels of the level its quads cover
         Colour colour;
         size_t first, count;  // in quads_
         float left, top, right, bottom;  // on screen
@@ -65,6 +67,7 @@ private:
     std::vector<Run> runs_;
     std::vector<char> drawn_;
     std::vector<size_t> passed_;
+    std::vector<SpriteAtlas::Place> places_;  // of each run at Flush
 };
 
 }  // namespace plat

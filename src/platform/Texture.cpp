@@ -6,6 +6,7 @@
 
 #include "platform/GlHeaders.h"
 #include "platform/GraphicsDevice.h"
+#include "platform/SpriteAtlas.h"
 #include "platform/Surface.h"
 
 namespace plat {
@@ -208,7 +209,13 @@ Texture::Texture(GraphicsDevice* device, uint32_t width, uint32_t height, Format
       held_{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)} {}
 
 Texture::~Texture() {
+    if (inAtlas_) Device()->atlas_->Forget(this);
     if (name_) glDeleteTextures(1, &name_);
+}
+
+void Texture::TexelsChanged() {
+    ++version_;
+    ContentChanged();
 }
 
 bool Texture::Init() {
@@ -232,7 +239,7 @@ void Texture::Store(const uint32_t* texels, const Rect& box) {
     stored_ = glGetError() == GL_NO_ERROR;
     held_ = box;
     if (!stored_) held_ = {0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)};
-    ContentChanged();
+    TexelsChanged();
 }
 
 void Texture::Store(const uint32_t* texels) {
@@ -292,6 +299,22 @@ void Texture::ReadTexels(uint32_t* out) const {
                   out + (static_cast<size_t>(held_.top) + y) * width_ + static_cast<size_t>(held_.left));
 }
 
+void Texture::ReadHeld(uint32_t* out) const {
+    const size_t hw = static_cast<size_t>(held_.right - held_.left), hh = static_cast<size_t>(held_.bottom - held_.top);
+    if (copy_) {
+        for (size_t y = 0; y < hh; ++y) {
+            const uint32_t* row = copy_.get() + (static_cast<size_t>(held_.top) + y) * width_ + held_.left;
+            std::copy(row, row + hw, out + y * hw);
+        }
+    } else if (stored_) {
+        glBindTexture(GL_TEXTURE_2D, name_);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
+    } else {
+        std::fill_n(out, hw * hh, 0u);
+    }
+}
+
 const uint32_t* Texture::Texels() const {
     if (!copy_) {
         std::unique_ptr<uint32_t[]> copy(new (std::nothrow) uint32_t[static_cast<size_t>(width_) * height_]);
@@ -317,7 +340,7 @@ void Texture::SetTexels(const uint32_t* texels, TexelLayout layout, bool layoutK
     if (stored_ && HeldWhole()) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
                         GL_UNSIGNED_INT_8_8_8_8_REV, texels);
-        ContentChanged();
+        TexelsChanged();
     } else {
         Store(texels);
     }
@@ -366,7 +389,7 @@ void Texture::SetTexelsWithin(const Rect& box, const uint32_t* texels, TexelLayo
     for (const Rect& r : around) clear(r.left, r.top, r.right, r.bottom);
     glTexSubImage2D(GL_TEXTURE_2D, 0, box.left - held.left, box.top - held.top, box.right - box.left,
                     box.bottom - box.top, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels);
-    ContentChanged();
+    TexelsChanged();
     if (copy_) {
         std::fill_n(copy_.get(), static_cast<size_t>(width_) * height_, 0u);
         const size_t bw = static_cast<size_t>(box.right - box.left);
@@ -390,7 +413,7 @@ void Texture::WriteRect(const Rect& r, const uint32_t* texels) {
     Bind();
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels);
-    ContentChanged();
+    TexelsChanged();
     if (copy_)
         for (int32_t y = 0; y < h; ++y)
             std::copy(texels + static_cast<size_t>(y) * w, texels + static_cast<size_t>(y + 1) * w,

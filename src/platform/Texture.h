@@ -92,6 +92,7 @@ public:
 private:
     friend class GraphicsDevice;
     friend class SpriteBatch;
+    friend class SpriteAtlas;
     Texture(GraphicsDevice* device, uint32_t width, uint32_t height, Format format, uint32_t usage, Pool pool);
     ~Texture() override;
     bool Init();
@@ -105,12 +106,16 @@ private:
     void Widen();
     // The texels into out: from the copy, the device, or zeros before any upload.
     void ReadTexels(uint32_t* out) const;
+    // The texels of HeldBox alone, its width per row.
+    void ReadHeld(uint32_t* out) const;
     // Storage for the box of the level, with its texels when given.
     void Store(const uint32_t* texels, const Rect& box);
     void Store(const uint32_t* texels);
     void SetTexels(const uint32_t* texels, TexelLayout layout, bool layoutKnown);
     // What shows of the texels just uploaded.
     void TakeLayout(TexelLayout layout);
+    // Whenever the texels change.
+    void TexelsChanged();
 
     uint32_t width_, height_;
     Format format_;
@@ -121,6 +126,8 @@ private:
     unsigned int name_ = 0;  // the GL texture
     bool stored_ = false;    // the GL texture has its storage
     Rect held_;              // of the level, in the GL texture; zeros round it
+    uint64_t version_ = 0;   // counts the changes to the texels
+    bool inAtlas_ = false;   // the device's sprite atlas may hold a copy
     bool locked_ = false;
     bool partsKnown_ = false;
     bool opaque_ = false;

@@ -148,14 +148,14 @@ int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centr
 void SpriteBatch::AddRun(Texture* texture, int filter, bool blended, Colour colour, const Rect* begin, const Rect* end,
                          const Rect& source, float x0, float y0, float z) {
     const float inf = std::numeric_limits<float>::infinity();
-    Run run{texture, filter, blended, colour != 0xFFFFFFFFu, source, colour, quads_.size(), 0, inf, inf, -inf, -inf};
-    bool first = true;
+    // Grows to cover the quads, as the screen bounds do.
+    const int32_t most = std::numeric_limits<int32_t>::max(), least = std::numeric_limits<int32_t>::min();
+    const Rect nothing{most, most, least, least};
+    Run run{texture, filter, blended, colour != 0xFFFFFFFFu, nothing, colour, quads_.size(), 0, inf, inf, -inf, -inf};
     for (const Rect* p = begin; p != end; ++p) {
         const int32_t left = std::max(p->left, source.left), right = std::min(p->right, source.right);
         const int32_t top = std::max(p->top, source.top), bottom = std::min(p->bottom, source.bottom);
         if (left >= right || top >= bottom) continue;
-        if (first) run.sampled = {left, top, right, bottom};
-        first = false;
         run.sampled = {std::min(run.sampled.left, left), std::min(run.sampled.top, top),
                        std::max(run.sampled.right, right), std::max(run.sampled.bottom, bottom)};
         Quad q{x0 + static_cast<float>(left - source.left),

@@ -206,7 +206,7 @@ Texture::Texture(GraphicsDevice* device, uint32_t width, uint32_t height, Format
       format_(format),
       usage_(usage),
       pool_(pool),
-      held_{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)} {}
+      held_(Level()) {}
 
 Texture::~Texture() {
     if (inAtlas_) Device()->atlas_->Forget(this);
@@ -237,18 +237,16 @@ void Texture::Store(const uint32_t* texels, const Rect& box) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, box.right - box.left, box.bottom - box.top, 0, GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, texels);
     stored_ = glGetError() == GL_NO_ERROR;
-    held_ = box;
-    if (!stored_) held_ = {0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)};
+    held_ = stored_ ? box : Level();
     TexelsChanged();
 }
 
-void Texture::Store(const uint32_t* texels) {
-    Store(texels, {0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)});
-}
+void Texture::Store(const uint32_t* texels) { Store(texels, Level()); }
 
 bool Texture::HeldWhole() const {
-    return held_.left == 0 && held_.top == 0 && static_cast<uint32_t>(held_.right) == width_ &&
-           static_cast<uint32_t>(held_.bottom) == height_;
+    const Rect whole = Level();
+    return held_.left == whole.left && held_.top == whole.top && held_.right == whole.right &&
+           held_.bottom == whole.bottom;
 }
 
 void Texture::Widen() {
@@ -279,21 +277,16 @@ void Texture::ReadTexels(uint32_t* out) const {
         std::copy(copy_.get(), copy_.get() + n, out);
         return;
     }
-    if (!stored_) {
-        std::fill_n(out, n, 0u);
-        return;
-    }
-    glBindTexture(GL_TEXTURE_2D, name_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
     if (HeldWhole()) {
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
+        ReadHeld(out);
         return;
     }
+    // Only a stored texture holds less than its level.
     const size_t hw = static_cast<size_t>(held_.right - held_.left), hh = static_cast<size_t>(held_.bottom - held_.top);
     std::unique_ptr<uint32_t[]> held(new (std::nothrow) uint32_t[hw * hh]);
     std::fill_n(out, n, 0u);
     if (!held) return;
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, held.get());
+    ReadHeld(held.get());
     for (size_t y = 0; y < hh; ++y)
         std::copy(held.get() + y * hw, held.get() + (y + 1) * hw,
                   out + (static_cast<size_t>(held_.top) + y) * width_ + static_cast<size_t>(held_.left));
@@ -359,7 +352,7 @@ void Texture::TakeLayout(TexelLayout layout) {
 }
 
 void Texture::SetTexelsWithin(const Rect& box, const uint32_t* texels, TexelLayout layout) {
-    const Rect whole{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)};
+    const Rect whole = Level();
     if (box.left == whole.left && box.top == whole.top && box.right == whole.right && box.bottom == whole.bottom) {
         SetTexels(texels, std::move(layout));
         return;

@@ -101,6 +101,8 @@ private:
     void Bind();
     // Binds it as it is held: GL's coordinates span HeldBox alone.
     void BindHeld();
+    // The whole level, as a rectangle.
+    Rect Level() const { return {0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)}; }
     bool HeldWhole() const;
     // The GL texture made to hold the whole level, when it holds less.
     void Widen();

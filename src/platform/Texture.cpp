@@ -199,6 +199,22 @@ TexelLayout FindTexelLayout(const uint32_t* texels, uint32_t width, uint32_t hei
     return layout;
 }
 
+void CopyBoxOut(const uint32_t* level, uint32_t width, const Rect& box, uint32_t* out) {
+    const size_t w = static_cast<size_t>(box.right - box.left);
+    for (int32_t y = box.top; y < box.bottom; ++y) {
+        const uint32_t* row = level + static_cast<size_t>(y) * width + box.left;
+        std::copy(row, row + w, out + static_cast<size_t>(y - box.top) * w);
+    }
+}
+
+void CopyBoxIn(const uint32_t* texels, const Rect& box, uint32_t* level, uint32_t width) {
+    const size_t w = static_cast<size_t>(box.right - box.left);
+    for (int32_t y = box.top; y < box.bottom; ++y) {
+        const uint32_t* row = texels + static_cast<size_t>(y - box.top) * w;
+        std::copy(row, row + w, level + static_cast<size_t>(y) * width + box.left);
+    }
+}
+
 Texture::Texture(GraphicsDevice* device, uint32_t width, uint32_t height, Format format, uint32_t usage, Pool pool)
     : DeviceResource(device),
       width_(width),
@@ -243,10 +259,9 @@ void Texture::Store(const uint32_t* texels, const Rect& box) {
 
 void Texture::Store(const uint32_t* texels) { Store(texels, Level()); }
 
-bool Texture::HeldWhole() const {
-    const Rect whole = Level();
-    return held_.left == whole.left && held_.top == whole.top && held_.right == whole.right &&
-           held_.bottom == whole.bottom;
+bool Texture::IsLevel(const Rect& r) const {
+    return r.left == 0 && r.top == 0 && static_cast<uint32_t>(r.right) == width_ &&
+           static_cast<uint32_t>(r.bottom) == height_;
 }
 
 void Texture::Widen() {
@@ -282,29 +297,22 @@ void Texture::ReadTexels(uint32_t* out) const {
         return;
     }
     // Only a stored texture holds less than its level.
-    const size_t hw = static_cast<size_t>(held_.right - held_.left), hh = static_cast<size_t>(held_.bottom - held_.top);
-    std::unique_ptr<uint32_t[]> held(new (std::nothrow) uint32_t[hw * hh]);
+    std::unique_ptr<uint32_t[]> held(new (std::nothrow) uint32_t[HeldTexelCount()]);
     std::fill_n(out, n, 0u);
     if (!held) return;
     ReadHeld(held.get());
-    for (size_t y = 0; y < hh; ++y)
-        std::copy(held.get() + y * hw, held.get() + (y + 1) * hw,
-                  out + (static_cast<size_t>(held_.top) + y) * width_ + static_cast<size_t>(held_.left));
+    CopyBoxIn(held.get(), held_, out, width_);
 }
 
 void Texture::ReadHeld(uint32_t* out) const {
-    const size_t hw = static_cast<size_t>(held_.right - held_.left), hh = static_cast<size_t>(held_.bottom - held_.top);
     if (copy_) {
-        for (size_t y = 0; y < hh; ++y) {
-            const uint32_t* row = copy_.get() + (static_cast<size_t>(held_.top) + y) * width_ + held_.left;
-            std::copy(row, row + hw, out + y * hw);
-        }
+        CopyBoxOut(copy_.get(), width_, held_, out);
     } else if (stored_) {
         glBindTexture(GL_TEXTURE_2D, name_);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
     } else {
-        std::fill_n(out, hw * hh, 0u);
+        std::fill_n(out, HeldTexelCount(), 0u);
     }
 }
 
@@ -352,11 +360,11 @@ void Texture::TakeLayout(TexelLayout layout) {
 }
 
 void Texture::SetTexelsWithin(const Rect& box, const uint32_t* texels, TexelLayout layout) {
-    const Rect whole = Level();
-    if (box.left == whole.left && box.top == whole.top && box.right == whole.right && box.bottom == whole.bottom) {
+    if (IsLevel(box)) {
         SetTexels(texels, std::move(layout));
         return;
     }
+    const Rect whole = Level();
     if (format_ == FormatX8R8G8B8 || box.left < 0 || box.top < 0 || box.right > whole.right ||
         box.bottom > whole.bottom || box.left >= box.right || box.top >= box.bottom)
         return;
@@ -385,17 +393,13 @@ void Texture::SetTexelsWithin(const Rect& box, const uint32_t* texels, TexelLayo
     TexelsChanged();
     if (copy_) {
         std::fill_n(copy_.get(), static_cast<size_t>(width_) * height_, 0u);
-        const size_t bw = static_cast<size_t>(box.right - box.left);
-        for (int32_t y = box.top; y < box.bottom; ++y)
-            std::copy(texels + (y - box.top) * bw, texels + (y - box.top + 1) * bw,
-                      copy_.get() + static_cast<size_t>(y) * width_ + box.left);
+        CopyBoxIn(texels, box, copy_.get(), width_);
     }
     TakeLayout(std::move(layout));
 }
 
 void Texture::WriteRect(const Rect& r, const uint32_t* texels) {
-    if (r.left == 0 && r.top == 0 && static_cast<uint32_t>(r.right) == width_ &&
-        static_cast<uint32_t>(r.bottom) == height_) {
+    if (IsLevel(r)) {
         SetTexels(texels);
         return;
     }
@@ -407,10 +411,7 @@ void Texture::WriteRect(const Rect& r, const uint32_t* texels) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels);
     TexelsChanged();
-    if (copy_)
-        for (int32_t y = 0; y < h; ++y)
-            std::copy(texels + static_cast<size_t>(y) * w, texels + static_cast<size_t>(y + 1) * w,
-                      copy_.get() + static_cast<size_t>(r.top + y) * width_ + r.left);
+    if (copy_) CopyBoxIn(texels, r, copy_.get(), width_);
     // What shows now is unknown: drawn whole.
     partsKnown_ = false;
     opaque_ = false;

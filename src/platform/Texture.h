@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,6 +46,11 @@ struct TexelLayout {
     bool opaque = false;      // every texel has full alpha
 };
 TexelLayout FindTexelLayout(const uint32_t* texels, uint32_t width, uint32_t height);
+
+// The texels of box, row by row, out of a level width texels wide.
+void CopyBoxOut(const uint32_t* level, uint32_t width, const Rect& box, uint32_t* out);
+// The texels of box, row by row, into a level width texels wide.
+void CopyBoxIn(const uint32_t* texels, const Rect& box, uint32_t* level, uint32_t width);
 
 // A 2D texture of A8R8G8B8 texels (bytes B, G, R, A). Only the top level
 // exists: the device never samples below it. The texels live on the device
@@ -103,7 +109,11 @@ private:
     void BindHeld();
     // The whole level, as a rectangle.
     Rect Level() const { return {0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)}; }
-    bool HeldWhole() const;
+    bool IsLevel(const Rect& r) const;
+    bool HeldWhole() const { return IsLevel(held_); }
+    size_t HeldTexelCount() const {
+        return static_cast<size_t>(held_.right - held_.left) * static_cast<size_t>(held_.bottom - held_.top);
+    }
     // The GL texture made to hold the whole level, when it holds less.
     void Widen();
     // The texels into out: from the copy, the device, or zeros before any upload.

@@ -131,10 +131,7 @@ bool PrepareImage(const void* data, size_t size, PreparedImage* out) {
         // Until it becomes a texture, a picture holds only its box.
         DecodedImage cut;
         if (!Allocate(&cut, bw, bh)) return false;
-        for (uint32_t y = 0; y < bh; ++y) {
-            const uint32_t* from = img.texels.get() + (static_cast<size_t>(out->box.top) + y) * img.width + out->box.left;
-            std::copy(from, from + bw, cut.texels.get() + static_cast<size_t>(y) * bw);
-        }
+        CopyBoxOut(img.texels.get(), img.width, out->box, cut.texels.get());
         img = std::move(cut);
     }
     out->image = std::move(img);

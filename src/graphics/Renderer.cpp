@@ -28,7 +28,15 @@ constexpr BlendPreset Presets[] = {
 };
 static_assert(sizeof Presets / sizeof Presets[0] == Keep);
 
-bool IsEmpty(const plat::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+// A queued sprite as the batch takes it; an empty rectangle is the whole texture.
+struct Placed {
+    explicit Placed(const SpriteCommand& c)
+        : centre{c.centreX, c.centreY, 0.f},
+          position{c.x, c.y, 0.f},
+          source(plat::IsEmptyRect(c.srcRect) ? nullptr : &c.srcRect) {}
+    plat::Vector3 centre, position;
+    const plat::Rect* source;
+};
 
 }  // namespace
 
@@ -259,12 +267,21 @@ bool Renderer::DrawSprites(int layer) {
     sprite->Begin(plat::SpriteAlphaBlend);
     for (SpriteCommand* c = spriteHead->next; c; c = c->next) {
         if (c->layer != layer || c->hasMatrix) continue;
-        const plat::Vector3 centre{c->centreX, c->centreY, 0.f};
-        const plat::Vector3 position{c->x, c->y, 0.f};
-        sprite->Draw(c->texture, IsEmpty(c->srcRect) ? nullptr : &c->srcRect, &centre, &position, c->colour);
+        const Placed p(*c);
+        if (c == laid_) sprite->DrawOnBackdrop(c->texture, p.source, &p.centre, &p.position, c->colour);
+        else sprite->Draw(c->texture, p.source, &p.centre, &p.position, c->colour);
     }
     sprite->End();
     return true;
+}
+
+void Renderer::LayBackdrop() {
+    laid_ = nullptr;
+    SpriteCommand* c = spriteHead->next;
+    while (c && (c->layer != 0 || c->hasMatrix)) c = c->next;
+    if (!c || !sprite) return;
+    const Placed p(*c);
+    if (sprite->LayBackdrop(c->texture, p.source, &p.centre, &p.position, c->colour)) laid_ = c;
 }
 
 bool Renderer::RenderFrame(Renderer* r) {
@@ -272,11 +289,15 @@ bool Renderer::RenderFrame(Renderer* r) {
     if (plat::GraphicsDevice* d = r->device) {
         d->Clear(0, nullptr, plat::ClearTarget | plat::ClearZBuffer, r->clearColour, 1.f, 0);
         if (!plat::GfxFailed(d->BeginScene())) {
+            // The first sprite's opaque pieces come with the clear: a copy of
+            // them costs less than drawing them over the clear again.
+            r->LayBackdrop();
             if (r->draw3D) r->draw3D(d);
             bool meshes = false;
             for (int q = 0; q < MeshQueueCount; ++q) meshes = meshes || r->meshHead[q]->next;
             if (meshes) r->DrawMeshes();
             if (r->spriteHead->next) r->DrawSprites(0);
+            r->laid_ = nullptr;
             d->EndScene();
         }
         const plat::Rect dest{0, 0, 800, 600};

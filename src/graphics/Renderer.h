@@ -108,6 +108,10 @@ public:
 private:
     // A new record at the end of the sprite queue; null without a texture or memory.
     SpriteCommand* AppendSprite(plat::Texture* texture, const plat::Rect* srcRect, plat::Colour colour, int layer);
+    // The frame's first sprite of layer 0 as the backdrop the frame starts
+    // from, where it can be (laid_); DrawSprites then draws it over that.
+    void LayBackdrop();
+    const SpriteCommand* laid_ = nullptr;
     SpriteCommand spriteSentinel_{};
     MeshCommand meshSentinel_[MeshQueueCount]{};
 };

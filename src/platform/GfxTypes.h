@@ -59,6 +59,15 @@ struct Rect {
     int32_t left, top, right, bottom;
 };
 
+inline bool IsEmptyRect(const Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+// The smallest rectangle holding both; an empty one holds nothing.
+inline Rect RectUnion(const Rect& a, const Rect& b) {
+    if (IsEmptyRect(a)) return b;
+    if (IsEmptyRect(b)) return a;
+    return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+            a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
 enum class RenderState : uint32_t {
     ZEnable, ZWriteEnable, AlphaBlendEnable, SrcBlend, DestBlend, CullMode, DitherEnable,
     Lighting, SpecularEnable, Ambient, ColorVertex, PointSize, PointSizeMin, PointSizeMax,

@@ -1,6 +1,7 @@
 #include "platform/GraphicsDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -76,6 +77,12 @@ void SetGlClear(Colour c, double z) {
     glDepthMask(GL_TRUE);
 }
 
+// The viewport's pixels, and one more all round for clipped edges that round outwards.
+Rect ViewportBox(const Viewport& v) {
+    const int32_t x = static_cast<int32_t>(v.x), y = static_cast<int32_t>(v.y);
+    return {x - 1, y - 1, x + static_cast<int32_t>(v.width) + 1, y + static_cast<int32_t>(v.height) + 1};
+}
+
 }  // namespace
 
 uint32_t FvfVertexSize(uint32_t fvf) { return Layout(fvf).size; }
@@ -107,6 +114,7 @@ void GraphicsDevice::ResourceGone() {
 
 void GraphicsDevice::DropBindings() {
     DropStill();
+    DropBackdrop();
     if (texture_) { texture_->Release(); texture_ = nullptr; }
     if (stream_) { stream_->Release(); stream_ = nullptr; }
     if (indices_) { indices_->Release(); indices_ = nullptr; }
@@ -317,8 +325,10 @@ int GraphicsDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
     clearColour_ = colour;
     if (freshClear_) {
         clearPending_ = true;
+        drawnBox_ = {};
         return GfxOk;
     }
+    if (bits & GL_COLOR_BUFFER_BIT) Touch(ViewportBox(viewport_));
     // A clear covers the viewport only and ignores the write masks.
     SetGlClear(colour, z);
     glEnable(GL_SCISSOR_TEST);
@@ -349,6 +359,22 @@ void GraphicsDevice::FlushClear() {
     ApplyRenderState(RenderState::ZWriteEnable);
 }
 
+void GraphicsDevice::MarkDrawn() { MarkDrawn(ViewportBox(viewport_)); }
+
+void GraphicsDevice::MarkDrawn(const Rect& reach) {
+    // The backdrop's own picture goes into its framebuffer, not over the frame.
+    if (paintingBackdrop_) return;
+    FlushClear();
+    freshClear_ = false;
+    Touch(reach);
+}
+
+void GraphicsDevice::Touch(const Rect& box) {
+    const Rect r{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, static_cast<int32_t>(width_)),
+                 std::min(box.bottom, static_cast<int32_t>(height_))};
+    drawnBox_ = RectUnion(drawnBox_, r);
+}
+
 int GraphicsDevice::BeginScene() {
     if (inScene_) return GfxInvalidCall;
     inScene_ = true;
@@ -369,9 +395,11 @@ int GraphicsDevice::Present(const Rect*, const Rect*) {
     glFlush();
     SDL_GL_SwapWindow(window_->Sdl());
     freshClear_ = false;
-    // A still that a whole frame went without is not wanted any more.
+    // A still or backdrop that a whole frame went without is not wanted any more.
     if (!stillUsed_) DropStill();
     stillUsed_ = false;
+    if (!backdropUsed_) DropBackdrop();
+    backdropUsed_ = backdropLaid_ = false;
     return GfxOk;
 }
 
@@ -386,7 +414,7 @@ bool GraphicsDevice::SaveStill() {
 }
 
 bool GraphicsDevice::RestoreStill() {
-    if (!stillFramebuffer_) return false;
+    if (!stillCopy_.framebuffer) return false;
     // The copy covers every pixel's colour and depth: a clear put off is not needed.
     const bool pending = clearPending_;
     clearPending_ = false;
@@ -399,6 +427,7 @@ bool GraphicsDevice::RestoreStill() {
     ApplyAllState();
     // What the draws after the copy's own left behind.
     MarkDrawn();
+    Touch({0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)});
     return true;
 }
 
@@ -424,72 +453,125 @@ void GraphicsDevice::CopyStillStates(bool save) {
     });
 }
 
-bool GraphicsDevice::BlitStill(bool save) {
-    if (stillUnusable_ || width_ == 0 || height_ == 0) return false;
+bool GraphicsDevice::MakeFrameCopy(FrameCopy& c) {
+    if (c.unusable || width_ == 0 || height_ == 0) return false;
+    if (c.framebuffer) return true;
     while (glGetError() != GL_NO_ERROR) {
     }
     const GLint w = static_cast<GLint>(width_), h = static_cast<GLint>(height_);
-    if (!stillFramebuffer_) {
-        GLint depthBits = 0;
-        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-        // A depth copy needs the same depth format on both sides.
-        const GLenum depthFormat = depthBits == 16   ? GL_DEPTH_COMPONENT16
-                                   : depthBits == 24 ? GL_DEPTH_COMPONENT24
-                                   : depthBits == 32 ? GL_DEPTH_COMPONENT32
-                                                     : 0;
-        if (!depthFormat) {
-            stillUnusable_ = true;
-            return false;
-        }
-        glGenFramebuffers(1, &stillFramebuffer_);
-        if (!stillFramebuffer_) {
-            // No framebuffer objects on this context.
-            stillUnusable_ = true;
-            return false;
-        }
-        glGenTextures(1, &stillColour_);
-        glGenRenderbuffers(1, &stillDepth_);
-        glBindTexture(GL_TEXTURE_2D, stillColour_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->name_ : 0);
-        glBindRenderbuffer(GL_RENDERBUFFER, stillDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stillColour_, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stillDepth_);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete || glGetError() != GL_NO_ERROR) {
-            DropStill();
-            stillUnusable_ = true;
-            return false;
-        }
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    // A depth copy needs the same depth format on both sides.
+    const GLenum depthFormat = depthBits == 16   ? GL_DEPTH_COMPONENT16
+                               : depthBits == 24 ? GL_DEPTH_COMPONENT24
+                               : depthBits == 32 ? GL_DEPTH_COMPONENT32
+                                                 : 0;
+    if (depthFormat) glGenFramebuffers(1, &c.framebuffer);
+    // No framebuffer objects on this context, or no depth format to match.
+    if (!c.framebuffer) {
+        c.unusable = true;
+        return false;
     }
-    // Upside down in the copy, both ways: the copy comes back as it was, and
-    // the software rasteriser, whose window rows run the other way, copies
-    // depth as plain memory.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, save ? 0 : stillFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, save ? stillFramebuffer_ : 0);
+    glGenTextures(1, &c.colour);
+    glGenRenderbuffers(1, &c.depth);
+    glBindTexture(GL_TEXTURE_2D, c.colour);
+    // Unsized, so that the driver may take the back buffer's own layout, in
+    // which the copy is plain memory; a sized RGBA8 is drawn across as a quad.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->name_ : 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, c.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, c.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, c.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete || glGetError() != GL_NO_ERROR) {
+        DropFrameCopy(c);
+        c.unusable = true;
+        return false;
+    }
+    return true;
+}
+
+void GraphicsDevice::DropFrameCopy(FrameCopy& c) {
+    if (c.framebuffer) glDeleteFramebuffers(1, &c.framebuffer);
+    if (c.colour) glDeleteTextures(1, &c.colour);
+    if (c.depth) glDeleteRenderbuffers(1, &c.depth);
+    c.framebuffer = c.colour = c.depth = 0;
+}
+
+bool GraphicsDevice::CopyFrame(uint32_t from, uint32_t to) {
+    while (glGetError() != GL_NO_ERROR) {}
+    const GLint w = static_cast<GLint>(width_), h = static_cast<GLint>(height_);
+    // Upside down in the copy, both ways: what is copied back comes back as
+    // it was, and the software rasteriser, whose window rows run the other
+    // way, copies it as plain memory.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (glGetError() != GL_NO_ERROR) {
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GraphicsDevice::BlitStill(bool save) {
+    if (!MakeFrameCopy(stillCopy_)) return false;
+    const uint32_t kept = stillCopy_.framebuffer;
+    if (!CopyFrame(save ? 0 : kept, save ? kept : 0)) {
         DropStill();
-        stillUnusable_ = true;
+        stillCopy_.unusable = true;
         return false;
     }
     stillUsed_ = true;
     return true;
 }
 
+bool GraphicsDevice::LayBackdrop(uint64_t key, Texture* texture, const std::function<void()>& paint) {
+    const bool wholeViewport =
+        viewport_.x == 0 && viewport_.y == 0 && viewport_.width == width_ && viewport_.height == height_;
+    if (!clearPending_ || !freshClear_ || !wholeViewport || !MakeFrameCopy(backdropCopy_)) return false;
+    const uint64_t held = HashBytes(key, &clearColour_, sizeof clearColour_);
+    if (held != backdropKey_ || texture != backdropTexture_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, backdropCopy_.framebuffer);
+        SetGlClear(clearColour_, 1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        paintingBackdrop_ = true;
+        paint();
+        paintingBackdrop_ = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (texture) texture->AddRef();
+        if (backdropTexture_) backdropTexture_->Release();
+        backdropTexture_ = texture;
+        backdropKey_ = held;
+    }
+    if (!CopyFrame(backdropCopy_.framebuffer, 0)) {
+        DropBackdrop();
+        backdropCopy_.unusable = true;
+        return false;
+    }
+    // The copy is the whole clear, colour and depth.
+    clearPending_ = false;
+    freshClear_ = false;
+    drawnBox_ = {};
+    backdropUsed_ = backdropLaid_ = true;
+    laidKey_ = key;
+    return true;
+}
+
+void GraphicsDevice::DropBackdrop() {
+    DropFrameCopy(backdropCopy_);
+    backdropKey_ = 0;
+    backdropLaid_ = false;
+    if (backdropTexture_) backdropTexture_->Release();
+    backdropTexture_ = nullptr;
+}
+
 void GraphicsDevice::DropStill() {
-    if (stillFramebuffer_) glDeleteFramebuffers(1, &stillFramebuffer_);
-    if (stillColour_) glDeleteTextures(1, &stillColour_);
-    if (stillDepth_) glDeleteRenderbuffers(1, &stillDepth_);
-    stillFramebuffer_ = stillColour_ = stillDepth_ = 0;
+    DropFrameCopy(stillCopy_);
     if (still_.texture) still_.texture->Release();
     still_.texture = nullptr;
 }
@@ -922,7 +1004,13 @@ int GraphicsDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint
     uint64_t end = static_cast<uint64_t>(streamOffset_) + (static_cast<uint64_t>(startVertex) + vertices) * streamStride_;
     if (end > stream_->length_) return GfxInvalidCall;
     PrepareDraw(fvf_);
-    MarkDrawn();
+    Rect reach = ViewportBox(viewport_);
+    if (type == PrimPointList) {
+        // A point reaches half its size past its centre, which alone the viewport clips.
+        const int32_t spill = static_cast<int32_t>(std::ceil(pointSizeLimit_ / 2.f));
+        reach = {reach.left - spill, reach.top - spill, reach.right + spill, reach.bottom + spill};
+    }
+    MarkDrawn(reach);
     const uint8_t* base = stream_->drawCopy_.get() + streamOffset_ + static_cast<size_t>(startVertex) * streamStride_;
     BindArrays(base, streamStride_, fvf_);
     int r = GfxOk;

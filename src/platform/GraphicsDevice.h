@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/GfxTypes.h"
@@ -69,6 +70,16 @@ public:
     // nothing has changed then.
     bool SaveStill();
     bool RestoreStill();
+    // The backdrop: the clear colour with a picture painted over it once, in
+    // a framebuffer of its own, copied over the back buffer in place of the
+    // colour of a frame's whole clear for as long as the key stays the same.
+    // paint draws the picture upside down, into the whole viewport; the
+    // backdrop holds a reference to texture while it keeps it. Only before
+    // anything has drawn since the clear, with the whole buffer as the
+    // viewport; false otherwise, or when the context cannot keep one, and
+    // nothing has changed then. It goes when a frame is presented that did
+    // not lay it.
+    bool LayBackdrop(uint64_t key, Texture* texture, const std::function<void()>& paint);
     // Every state a draw reads, the colour of the last clear when nothing has
     // been drawn since, and a count of every change to the resources and what
     // they hold: with equal digests the same draws give the same pixels.
@@ -96,11 +107,18 @@ private:
     }
     void ResourceGone();
     void ContentChanged() { ++contentGeneration_; }
-    // Before anything draws into or reads the back buffer: a clear put off comes first.
-    void MarkDrawn() {
-        FlushClear();
-        freshClear_ = false;
-    }
+    // Before anything draws into or reads the back buffer: a clear put off
+    // comes first. reach: the pixels the draw may change (the viewport's by default).
+    void MarkDrawn();
+    void MarkDrawn(const Rect& reach);
+    // The part of the back buffer that draws since the frame's clear or
+    // backdrop may have reached.
+    void Touch(const Rect& box);
+    const Rect& DrawnBox() const { return drawnBox_; }
+    // The backdrop of this key was laid in this frame and nothing has drawn
+    // its picture since: it can take it as being in place under drawnBox_.
+    bool BackdropUnder(uint64_t key) const { return backdropLaid_ && key == laidKey_; }
+    void BackdropTaken() { backdropLaid_ = false; }
     void FlushClear();
     void DropBindings();
 
@@ -159,6 +177,7 @@ private:
     // A clear of the whole buffer waits until something draws or reads, so
     // that a still copied over it makes it unnecessary.
     bool clearPending_ = false;
+    Rect drawnBox_{};
 
     // The still's framebuffer (a colour texture and a depth renderbuffer) and
     // the states as they were when it was saved.
@@ -170,8 +189,18 @@ private:
     template <class Self, class Visit>
     static void VisitKeptStates(Self& device, Visit visit);
     void DropStill();
-    uint32_t stillFramebuffer_ = 0, stillColour_ = 0, stillDepth_ = 0;
-    bool stillUnusable_ = false;  // the two depth formats differ, or no framebuffer objects
+    // A framebuffer of the back buffer's size: a colour texture and a depth
+    // renderbuffer in the back buffer's own formats.
+    struct FrameCopy {
+        uint32_t framebuffer = 0, colour = 0, depth = 0;
+        bool unusable = false;  // no framebuffer objects, or no depth format to match
+    };
+    // Made when it does not exist yet; false when it cannot be had.
+    bool MakeFrameCopy(FrameCopy& c);
+    static void DropFrameCopy(FrameCopy& c);
+    // Colour and depth from one framebuffer into the other (0: the back buffer).
+    bool CopyFrame(uint32_t from, uint32_t to);
+    FrameCopy stillCopy_;
     bool stillUsed_ = false;      // saved or restored since the last present
     struct StillStates {
         uint32_t rs[static_cast<int>(RenderState::Count)];
@@ -185,6 +214,15 @@ private:
         uint32_t fvf;
         Texture* texture;  // holds a reference while saved
     } still_{};
+
+    void DropBackdrop();
+    FrameCopy backdropCopy_;
+    bool backdropUsed_ = false;  // laid since the last present
+    bool backdropLaid_ = false;  // laid in this frame, its picture not drawn since
+    bool paintingBackdrop_ = false;
+    uint64_t backdropKey_ = 0;  // of what it holds, with the clear colour
+    uint64_t laidKey_ = 0;      // as the caller gave it
+    Texture* backdropTexture_ = nullptr;
 };
 
 // Bytes per vertex of an FVF, and where its colour lies (-1: none).

@@ -8,6 +8,7 @@
 
 #include "platform/GlHeaders.h"
 #include "platform/GraphicsDevice.h"
+#include "platform/HashBytes.h"
 #include "platform/MatrixMath.h"
 #include "platform/SpriteAtlas.h"
 #include "platform/Texture.h"
@@ -73,7 +74,9 @@ int SpriteBatch::GetTransform(Matrix* m) const {
     return GfxOk;
 }
 
-int SpriteBatch::Begin(uint32_t flags) {
+int SpriteBatch::Begin(uint32_t flags) { return Start(flags, false); }
+
+int SpriteBatch::Start(uint32_t flags, bool upsideDown) {
     if (begun_) return GfxInvalidCall;
     begun_ = true;
     alphaBlend_ = (flags & SpriteAlphaBlend) != 0;
@@ -93,55 +96,125 @@ int SpriteBatch::Begin(uint32_t flags) {
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     // Pixel edges on integer coordinates: a texel centre meets a pixel centre.
-    Viewport vp;
-    device_->GetViewport(&vp);
+    device_->GetViewport(&viewport_);
+    const Viewport& vp = viewport_;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(vp.x, vp.x + vp.width, vp.y + vp.height, vp.y, -1.0, 1.0);
+    if (upsideDown) glOrtho(vp.x, vp.x + vp.width, vp.y, vp.y + vp.height, -1.0, 1.0);
+    else glOrtho(vp.x, vp.x + vp.width, vp.y + vp.height, vp.y, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(&transform_.m[0][0]);
     return GfxOk;
 }
 
-int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
-                      Colour colour) {
-    if (!begun_ || !texture) return GfxInvalidCall;
+bool SpriteBatch::Locate(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
+                         Colour colour, bool blend, Placement* out) const {
     const int32_t tw = static_cast<int32_t>(texture->Width()), th = static_cast<int32_t>(texture->Height());
-    Rect r{0, 0, tw, th};
-    if (source) r = *source;
-    float x0 = (position ? position->x : 0.f) - (centre ? centre->x : 0.f);
-    float y0 = (position ? position->y : 0.f) - (centre ? centre->y : 0.f);
-    float z = position ? position->z : 0.f;
+    Placement& p = *out;
+    p.r = source ? *source : Rect{0, 0, tw, th};
+    p.x0 = (position ? position->x : 0.f) - (centre ? centre->x : 0.f);
+    p.y0 = (position ? position->y : 0.f) - (centre ? centre->y : 0.f);
+    p.z = position ? position->z : 0.f;
 
     // Blended, a colour without alpha gives every texel alpha 0, which the
     // alpha test turns away: such a sprite changes no pixel.
-    if (alphaBlend_ && colour >> 24 == 0) return GfxOk;
+    if (blend && colour >> 24 == 0) return false;
     // Texels that land one to one on whole pixels are sampled at their
     // centres, where the nearest texel is what bilinear filtering gives, for less.
     const Matrix& m = transform_;
-    const bool oneToOne = m.m[0][0] == 1.f && m.m[1][1] == 1.f && m.m[0][1] == 0.f && m.m[1][0] == 0.f &&
-                          std::floor(m.m[3][0]) == m.m[3][0] && std::floor(m.m[3][1]) == m.m[3][1] &&
-                          std::floor(x0) == x0 && std::floor(y0) == y0;
-    const int filter = oneToOne ? GL_NEAREST : GL_LINEAR;
+    p.oneToOne = m.m[0][0] == 1.f && m.m[1][1] == 1.f && m.m[0][1] == 0.f && m.m[1][0] == 0.f &&
+                 std::floor(m.m[3][0]) == m.m[3][0] && std::floor(m.m[3][1]) == m.m[3][1] && std::floor(p.x0) == p.x0 &&
+                 std::floor(p.y0) == p.y0;
+    p.filter = p.oneToOne ? GL_NEAREST : GL_LINEAR;
     // One quad per piece of the rectangle: every texel left out is fully
     // transparent, as are its neighbours, so under the alpha test it would
     // change no pixel. The pieces share their edges, so no pixel is drawn twice.
-    const std::vector<Rect>* parts = alphaBlend_ ? texture->VisibleParts() : nullptr;
-    if (r.left < 0 || r.top < 0 || r.right > tw || r.bottom > th) parts = nullptr;
-    if (!parts) {
-        AddRun(texture, filter, alphaBlend_, colour, &r, &r + 1, r, x0, y0, z);
+    p.parts = blend ? texture->VisibleParts() : nullptr;
+    if (p.r.left < 0 || p.r.top < 0 || p.r.right > tw || p.r.bottom > th) p.parts = nullptr;
+    // Where every sample has full alpha, blending writes the sample as it
+    // is: those pieces go without it, the rest blended as before.
+    p.split = p.parts && !texture->SolidParts().empty() && colour >> 24 == 0xFF;
+    return true;
+}
+
+uint64_t SpriteBatch::BackdropKey(const Texture* texture, const Placement& p, Colour colour,
+                                  const Viewport& viewport) const {
+    uint64_t h = HashStart;
+    auto mix = [&h](const void* data, size_t n) { h = HashBytes(h, data, n); };
+    mix(&texture, sizeof texture);
+    mix(&texture->version_, sizeof texture->version_);
+    mix(&p.r, sizeof p.r);
+    const float at[3] = {p.x0, p.y0, p.z};
+    mix(at, sizeof at);
+    mix(&colour, sizeof colour);
+    mix(&transform_, sizeof transform_);
+    mix(&viewport, sizeof viewport);
+    return h;
+}
+
+int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
+                      Colour colour) {
+    return Place(texture, source, centre, position, colour, Pieces::All);
+}
+
+int SpriteBatch::DrawOnBackdrop(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
+                                Colour colour) {
+    return Place(texture, source, centre, position, colour, Pieces::OverBackdrop);
+}
+
+bool SpriteBatch::LayBackdrop(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
+                              Colour colour) {
+    if (begun_ || !texture) return false;
+    Placement p;
+    if (!Locate(texture, source, centre, position, colour, true, &p) || !p.split || !p.oneToOne) return false;
+    Viewport vp;
+    device_->GetViewport(&vp);
+    const uint64_t key = BackdropKey(texture, p, colour, vp);
+    // Painted upside down, as the backdrop is kept.
+    return device_->LayBackdrop(key, texture, [&] {
+        Start(SpriteAlphaBlend, true);
+        Place(texture, source, centre, position, colour, Pieces::SolidOnly);
+        End();
+    });
+}
+
+int SpriteBatch::Place(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
+                       Colour colour, Pieces pieces) {
+    if (!begun_ || !texture) return GfxInvalidCall;
+    Placement p;
+    if (!Locate(texture, source, centre, position, colour, alphaBlend_, &p)) return GfxOk;
+    const Rect& r = p.r;
+    if (!p.parts) {
+        AddRun(texture, p.filter, alphaBlend_, colour, &r, &r + 1, r, p.x0, p.y0, p.z);
+        return GfxOk;
+    }
+    if (!p.split) {
+        AddRun(texture, p.filter, true, colour, p.parts->data(), p.parts->data() + p.parts->size(), r, p.x0, p.y0, p.z);
         return GfxOk;
     }
     const std::vector<Rect>& solid = texture->SolidParts();
-    if (solid.empty() || colour >> 24 != 0xFF) {
-        AddRun(texture, filter, true, colour, parts->data(), parts->data() + parts->size(), r, x0, y0, z);
-        return GfxOk;
+    const uint64_t key = pieces == Pieces::OverBackdrop ? BackdropKey(texture, p, colour, viewport_) : 0;
+    if (pieces == Pieces::OverBackdrop && p.oneToOne && device_->BackdropUnder(key)) {
+        device_->BackdropTaken();
+        // The backdrop holds these pieces already, except where something
+        // drew since: what the device drew, and the runs held here.
+        const Rect over = RectUnion(device_->DrawnBox(), HeldBounds());
+        // From the screen into the texels of the level.
+        const int32_t dx = static_cast<int32_t>(transform_.m[3][0] + p.x0) - r.left;
+        const int32_t dy = static_cast<int32_t>(transform_.m[3][1] + p.y0) - r.top;
+        cut_.clear();
+        for (const Rect& piece : solid) {
+            const Rect c{std::max(piece.left, over.left - dx), std::max(piece.top, over.top - dy),
+                         std::min(piece.right, over.right - dx), std::min(piece.bottom, over.bottom - dy)};
+            if (c.left < c.right && c.top < c.bottom) cut_.push_back(c);
+        }
+        AddRun(texture, p.filter, false, colour, cut_.data(), cut_.data() + cut_.size(), r, p.x0, p.y0, p.z);
+    } else {
+        AddRun(texture, p.filter, false, colour, solid.data(), solid.data() + solid.size(), r, p.x0, p.y0, p.z);
     }
-    // Where every sample has full alpha, blending writes the sample as it
-    // is: those pieces go without it, the rest blended as before.
-    AddRun(texture, filter, false, colour, solid.data(), solid.data() + solid.size(), r, x0, y0, z);
+    if (pieces == Pieces::SolidOnly) return GfxOk;
     const std::vector<Rect>& blended = texture->BlendedParts();
-    AddRun(texture, filter, true, colour, blended.data(), blended.data() + blended.size(), r, x0, y0, z);
+    AddRun(texture, p.filter, true, colour, blended.data(), blended.data() + blended.size(), r, p.x0, p.y0, p.z);
     return GfxOk;
 }
 
@@ -192,9 +265,18 @@ bool SpriteBatch::Overlap(const Run& a, const Run& b) const {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+Rect SpriteBatch::HeldBounds() const {
+    Rect box{};
+    for (const Run& run : runs_)
+        box = RectUnion(
+            box, {static_cast<int32_t>(std::floor(run.left)) - 1, static_cast<int32_t>(std::floor(run.top)) - 1,
+                  static_cast<int32_t>(std::ceil(run.right)) + 1, static_cast<int32_t>(std::ceil(run.bottom)) + 1});
+    return box;
+}
+
 void SpriteBatch::Flush() {
     if (runs_.empty()) return;
-    device_->MarkDrawn();
+    device_->MarkDrawn(HeldBounds());
     drawn_.assign(runs_.size(), 0);
     // Where each run's texels lie: a small texture's in the atlas, where
     // runs of other textures can join it; any other in its own texture as it

@@ -1,5 +1,8 @@
 // The sprite batch holds its draws until End and gives them to GL in runs of
 // one texture: the frame must be the one that drawing them one by one gives.
+// A frame laid on a sprite's backdrop must be the one its clear gives.
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "GfxTestSupport.h"
@@ -7,6 +10,7 @@
 #include "platform/MatrixMath.h"
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
+#include "platform/VertexBuffer.h"
 
 using namespace plat;
 
@@ -110,6 +114,174 @@ TEST_F(SpriteBatchTest, ADrawHeldUntilEndKeepsItsTextureAlive) {
     t->Release();
     sprite_->End();
     EXPECT_EQ(Pixel(6, 6), 0xFFE02020u);
+}
+
+// A frame of one large sheet (its solid middle, its ring and its border)
+// over whatever drew before it, either over the frame's clear or laid on
+// its backdrop first.
+class BackdropTest : public SpriteBatchTest {
+protected:
+    void SetUp() override {
+        SpriteBatchTest::SetUp();
+        if (HasFatalFailure()) return;
+        UseClipSpace();
+        device->SetRenderState(RenderState::Lighting, 0);
+        sheet_ = MakeTexture(160, 96, RingSheet(160, 96, 0x406080u));
+        ASSERT_NE(sheet_, nullptr);
+    }
+    void TearDown() override {
+        if (sheet_) sheet_->Release();
+        SpriteBatchTest::TearDown();
+    }
+    struct Frame {
+        uint32_t clear = 0xFF203040u;
+        std::function<void()> before = [] {};  // draws before the sheet
+        Vector3 at{300.f, 200.f, 0.f};
+        uint32_t colour = 0xFFFFFFFFu;
+        Texture* first = nullptr;  // drawn in the sheet's batch before it
+    };
+    // The frame's pixels round the sheet, and whether the backdrop was laid.
+    std::vector<uint32_t> Show(const Frame& f, bool onBackdrop, bool* laid = nullptr) {
+        Matrix identity;
+        MatrixIdentity(&identity);
+        sprite_->SetTransform(&identity);
+        device->Clear(0, nullptr, ClearTarget | ClearZBuffer, f.clear, 1.f, 0);
+        const bool on = onBackdrop && sprite_->LayBackdrop(sheet_, nullptr, nullptr, &f.at, f.colour);
+        if (laid) *laid = on;
+        f.before();
+        sprite_->Begin(SpriteAlphaBlend);
+        if (f.first) {
+            const Vector3 at{f.at.x + 40.f, f.at.y + 30.f, 0.f};
+            sprite_->Draw(f.first, nullptr, nullptr, &at, 0xFFFFFFFFu);
+        }
+        if (on) sprite_->DrawOnBackdrop(sheet_, nullptr, nullptr, &f.at, f.colour);
+        else sprite_->Draw(sheet_, nullptr, nullptr, &f.at, f.colour);
+        sprite_->End();
+        std::vector<uint32_t> pixels = Pixels(200, 100, 360, 300);
+        device->Present(nullptr, nullptr);
+        return pixels;
+    }
+    // A point of 40 pixels from a viewport that ends at the sheet's left edge.
+    void PointBeside() {
+        Viewport narrow{100, 200, 220, 100, 0.f, 1.f}, whole;
+        device->GetViewport(&whole);
+        device->SetViewport(&narrow);
+        VertexBuffer* vb = nullptr;
+        ASSERT_EQ(device->CreateVertexBuffer(16, UsageWriteOnly, FvfXyz | FvfDiffuse, PoolManaged, &vb), GfxOk);
+        const struct {
+            float x, y, z;
+            uint32_t colour;
+        } point{0.98f, 0.f, 0.5f, 0xFFE0E020u};
+        void* p = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, &p, 0), GfxOk);
+        std::memcpy(p, &point, sizeof point);
+        vb->Unlock();
+        device->SetRenderState(RenderState::PointSize, 0x42200000u);  // 40.f
+        device->SetStreamSource(0, vb, 0, 16);
+        device->SetFVF(FvfXyz | FvfDiffuse);
+        EXPECT_EQ(device->DrawPrimitive(PrimPointList, 0, 1), GfxOk);
+        device->SetStreamSource(0, nullptr, 0, 0);
+        vb->Release();
+        device->SetViewport(&whole);
+    }
+
+    Texture* sheet_ = nullptr;
+};
+
+TEST_F(BackdropTest, AFrameOnTheBackdropShowsWhatItsClearShows) {
+    const struct {
+        const char* name;
+        Frame frame;
+    } cases[] = {
+        {"nothing drawn before the sheet", {}},
+        {"a quad over part of its middle", {.before = [this] { DrawPixelQuad(250, 150, 380, 260, 0xFFC02020u); }}},
+        {"a point whose viewport ends beside it", {.before = [this] { PointBeside(); }}},
+        {"a rectangle cleared over it",
+         {.before =
+              [this] {
+                  const Rect r{340, 220, 400, 250};
+                  device->Clear(1, &r, ClearTarget, 0xFF10C010u, 1.f, 0);
+              }}},
+        {"a sprite before it in its batch", {.first = textures_[1]}},
+        {"tinted", {.colour = 0xFFFF8040u}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> plain = Show(c.frame, false);
+        // Laid twice: once painted, once as kept.
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            bool laid = false;
+            EXPECT_EQ(Show(c.frame, true, &laid), plain);
+            EXPECT_TRUE(laid);
+        }
+    }
+}
+
+TEST_F(BackdropTest, TheKeptBackdropFollowsTheSheetAndTheClear) {
+    // Each change comes between two frames on the backdrop, so that the
+    // second finds the one the first kept; the frame over the clear comes after.
+    Frame f;
+    Show(f, true);
+    const std::function<void()> changes[] = {
+        [&] {
+            const std::vector<uint32_t> other = RingSheet(160, 96, 0x10A0F0u);
+            LockedRect lr;
+            ASSERT_EQ(sheet_->LockRect(0, &lr, nullptr, 0), GfxOk);
+            for (uint32_t y = 0; y < 96; ++y)
+                std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch, &other[y * 160], 160 * 4);
+            sheet_->UnlockRect(0);
+        },
+        [&] { f.clear = 0xFF605040u; },
+    };
+    for (const auto& change : changes) {
+        const std::vector<uint32_t> was = Show(f, false);
+        Show(f, true);
+        change();
+        bool laid = false;
+        const std::vector<uint32_t> onBackdrop = Show(f, true, &laid);
+        const std::vector<uint32_t> plain = Show(f, false);
+        EXPECT_TRUE(laid);
+        EXPECT_NE(plain, was);
+        EXPECT_EQ(onBackdrop, plain);
+    }
+}
+
+TEST_F(BackdropTest, IsRefusedWhereItCannotStandForTheClear) {
+    Texture* translucent = MakeTexture(64, 64, std::vector<uint32_t>(64 * 64, 0x80FFFFFFu));
+    ASSERT_NE(translucent, nullptr);
+    const Vector3 at{300.f, 200.f, 0.f}, between{300.5f, 200.f, 0.f};
+    const struct {
+        const char* name;
+        std::function<void()> since;  // after the clear
+        Texture* texture;
+        const Vector3* at;
+        uint32_t colour;
+    } cases[] = {
+        {"something drawn since the clear", [this] { DrawPixelQuad(0, 0, 10, 10, 0xFFFFFFFFu); }, sheet_, &at,
+         0xFFFFFFFFu},
+        {"no texel opaque", [] {}, translucent, &at, 0xFFFFFFFFu},
+        {"translucent colour", [] {}, sheet_, &at, 0x80FFFFFFu},
+        {"between pixels", [] {}, sheet_, &between, 0xFFFFFFFFu},
+        {"a viewport short of the buffer",
+         [this] {
+             const Viewport part{0, 0, 400, 300, 0.f, 1.f};
+             device->SetViewport(&part);
+         },
+         sheet_, &at, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->Clear(0, nullptr, ClearTarget | ClearZBuffer, 0xFF203040u, 1.f, 0);
+        c.since();
+        const std::vector<uint32_t> before = Pixels(0, 0, 800, 600);
+        EXPECT_FALSE(sprite_->LayBackdrop(c.texture, nullptr, nullptr, c.at, c.colour));
+        EXPECT_EQ(Pixels(0, 0, 800, 600), before);
+        const Viewport whole{0, 0, 800, 600, 0.f, 1.f};
+        device->SetViewport(&whole);
+        device->Present(nullptr, nullptr);
+    }
+    translucent->Release();
 }
 
 }  // namespace

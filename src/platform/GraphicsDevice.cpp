@@ -325,6 +325,7 @@ int GraphicsDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
     clearColour_ = colour;
     if (freshClear_) {
         clearPending_ = true;
+        clearBits_ = bits;
         drawnBox_ = {};
         return GfxOk;
     }
@@ -355,7 +356,7 @@ void GraphicsDevice::FlushClear() {
     if (!clearPending_) return;
     clearPending_ = false;
     SetGlClear(clearColour_, 1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(clearBits_);
     ApplyRenderState(RenderState::ZWriteEnable);
 }
 
@@ -466,14 +467,14 @@ bool GraphicsDevice::MakeFrameCopy(FrameCopy& c) {
                                : depthBits == 24 ? GL_DEPTH_COMPONENT24
                                : depthBits == 32 ? GL_DEPTH_COMPONENT32
                                                  : 0;
-    if (depthFormat) glGenFramebuffers(1, &c.framebuffer);
+    if (depthFormat || !c.withDepth) glGenFramebuffers(1, &c.framebuffer);
     // No framebuffer objects on this context, or no depth format to match.
     if (!c.framebuffer) {
         c.unusable = true;
         return false;
     }
     glGenTextures(1, &c.colour);
-    glGenRenderbuffers(1, &c.depth);
+    if (c.withDepth) glGenRenderbuffers(1, &c.depth);
     glBindTexture(GL_TEXTURE_2D, c.colour);
     // Unsized, so that the driver may take the back buffer's own layout, in
     // which the copy is plain memory; a sized RGBA8 is drawn across as a quad.
@@ -482,12 +483,14 @@ bool GraphicsDevice::MakeFrameCopy(FrameCopy& c) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->name_ : 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, c.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (c.depth) {
+        glBindRenderbuffer(GL_RENDERBUFFER, c.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, c.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.colour, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, c.depth);
+    if (c.depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, c.depth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete || glGetError() != GL_NO_ERROR) {
@@ -505,7 +508,7 @@ void GraphicsDevice::DropFrameCopy(FrameCopy& c) {
     c.framebuffer = c.colour = c.depth = 0;
 }
 
-bool GraphicsDevice::CopyFrame(uint32_t from, uint32_t to) {
+bool GraphicsDevice::CopyFrame(uint32_t from, uint32_t to, uint32_t buffers) {
     while (glGetError() != GL_NO_ERROR) {}
     const GLint w = static_cast<GLint>(width_), h = static_cast<GLint>(height_);
     // Upside down in the copy, both ways: what is copied back comes back as
@@ -513,7 +516,7 @@ bool GraphicsDevice::CopyFrame(uint32_t from, uint32_t to) {
     // way, copies it as plain memory.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, buffers, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return glGetError() == GL_NO_ERROR;
 }
@@ -521,7 +524,7 @@ bool GraphicsDevice::CopyFrame(uint32_t from, uint32_t to) {
 bool GraphicsDevice::BlitStill(bool save) {
     if (!MakeFrameCopy(stillCopy_)) return false;
     const uint32_t kept = stillCopy_.framebuffer;
-    if (!CopyFrame(save ? 0 : kept, save ? kept : 0)) {
+    if (!CopyFrame(save ? 0 : kept, save ? kept : 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)) {
         DropStill();
         stillCopy_.unusable = true;
         return false;
@@ -538,7 +541,7 @@ bool GraphicsDevice::LayBackdrop(uint64_t key, Texture* texture, const std::func
     if (held != backdropKey_ || texture != backdropTexture_) {
         glBindFramebuffer(GL_FRAMEBUFFER, backdropCopy_.framebuffer);
         SetGlClear(clearColour_, 1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
         paintingBackdrop_ = true;
         paint();
         paintingBackdrop_ = false;
@@ -548,13 +551,13 @@ bool GraphicsDevice::LayBackdrop(uint64_t key, Texture* texture, const std::func
         backdropTexture_ = texture;
         backdropKey_ = held;
     }
-    if (!CopyFrame(backdropCopy_.framebuffer, 0)) {
+    if (!CopyFrame(backdropCopy_.framebuffer, 0, GL_COLOR_BUFFER_BIT)) {
         DropBackdrop();
         backdropCopy_.unusable = true;
         return false;
     }
-    // The copy is the whole clear, colour and depth.
-    clearPending_ = false;
+    // The depth of the clear is still owed.
+    clearBits_ = GL_DEPTH_BUFFER_BIT;
     freshClear_ = false;
     drawnBox_ = {};
     backdropUsed_ = backdropLaid_ = true;

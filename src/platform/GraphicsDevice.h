@@ -177,6 +177,7 @@ private:
     // A clear of the whole buffer waits until something draws or reads, so
     // that a still copied over it makes it unnecessary.
     bool clearPending_ = false;
+    uint32_t clearBits_ = 0;  // the GL buffers it is owed to
     Rect drawnBox_{};
 
     // The still's framebuffer (a colour texture and a depth renderbuffer) and
@@ -193,13 +194,14 @@ private:
     // renderbuffer in the back buffer's own formats.
     struct FrameCopy {
         uint32_t framebuffer = 0, colour = 0, depth = 0;
+        bool withDepth = true;
         bool unusable = false;  // no framebuffer objects, or no depth format to match
     };
     // Made when it does not exist yet; false when it cannot be had.
     bool MakeFrameCopy(FrameCopy& c);
     static void DropFrameCopy(FrameCopy& c);
-    // Colour and depth from one framebuffer into the other (0: the back buffer).
-    bool CopyFrame(uint32_t from, uint32_t to);
+    // The GL buffers from one framebuffer into the other (0: the back buffer).
+    bool CopyFrame(uint32_t from, uint32_t to, uint32_t buffers);
     FrameCopy stillCopy_;
     bool stillUsed_ = false;      // saved or restored since the last present
     struct StillStates {
@@ -216,7 +218,7 @@ private:
     } still_{};
 
     void DropBackdrop();
-    FrameCopy backdropCopy_;
+    FrameCopy backdropCopy_{0, 0, 0, false, false};
     bool backdropUsed_ = false;  // laid since the last present
     bool backdropLaid_ = false;  // laid in this frame, its picture not drawn since
     bool paintingBackdrop_ = false;

@@ -47,15 +47,30 @@ int Lines(const std::string& s) {
     return n;
 }
 
+// The time and name of row i of the ten below, built by appending: GCC 12
+// wrongly warns of a text put in front of a temporary string.
+std::string TimeOfRow(int i) {
+    std::string s = "00:0";
+    return s += std::to_string(i);
+}
+std::string NameOfRow(int i) {
+    std::string s = "R";
+    return s += std::to_string(i);
+}
+// Row i of the ten, scoring 900 - 100 i, at the given rank.
+std::string TenRowsLine(int i, int rank) {
+    return RecordLine(rank, 900 - 100 * i, 10 - i, i % 4, TimeOfRow(i), NameOfRow(i));
+}
+
 // Ten rows scoring 900 down to 0 in steps of 100, ranks 1 to 10.
 std::string TenRows() {
     std::string s;
-    for (int i = 0; i < 10; ++i) s += RecordLine(i + 1, 900 - 100 * i, 10 - i, i % 4, "00:0" + std::to_string(i), "R" + std::to_string(i));
+    for (int i = 0; i < 10; ++i) s += TenRowsLine(i, i + 1);
     return s;
 }
 
 RankingRecord TenRowsRecord(int i) {
-    const std::string time = "00:0" + std::to_string(i), name = "R" + std::to_string(i);
+    const std::string time = TimeOfRow(i), name = NameOfRow(i);
     return MakeRecord(i + 1, 900 - 100 * i, 10 - i, i % 4, time.c_str(), name.c_str());
 }
 
@@ -295,10 +310,9 @@ TEST(RankingBoardSave, TheInitialsRewriteTheFileByteForByteAndItReadsBack) {
     EXPECT_EQ(GetCapturedStderr(), "");
 
     std::string expected;
-    for (int i = 0; i < 4; ++i) expected += RecordLine(i + 1, 900 - 100 * i, 10 - i, i % 4, "00:0" + std::to_string(i), "R" + std::to_string(i));
+    for (int i = 0; i < 4; ++i) expected += TenRowsLine(i, i + 1);
     expected += RecordLine(5, 500, 7, 2, "03:00", "A ");
-    for (int i = 4; i < 9; ++i)
-        expected += RecordLine(i + 2, 900 - 100 * i, 10 - i, i % 4, "00:0" + std::to_string(i), "R" + std::to_string(i));
+    for (int i = 4; i < 9; ++i) expected += TenRowsLine(i, i + 2);
     EXPECT_EQ(ReadAllBytes(dir.File()), expected);
     EXPECT_EQ(Names(dir), std::set<std::string>{"res.csv"});
 

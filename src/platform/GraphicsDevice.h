@@ -190,8 +190,8 @@ private:
     template <class Self, class Visit>
     static void VisitKeptStates(Self& device, Visit visit);
     void DropStill();
-    // A framebuffer of the back buffer's size: a colour texture and a depth
-    // renderbuffer in the back buffer's own formats.
+    // A framebuffer of the back buffer's size: a colour texture and, with
+    // depth, a depth renderbuffer, in the back buffer's own formats.
     struct FrameCopy {
         uint32_t framebuffer = 0, colour = 0, depth = 0;
         bool withDepth = true;
@@ -218,7 +218,7 @@ private:
     } still_{};
 
     void DropBackdrop();
-    FrameCopy backdropCopy_{0, 0, 0, false, false};
+    FrameCopy backdropCopy_{.withDepth = false};
     bool backdropUsed_ = false;  // laid since the last present
     bool backdropLaid_ = false;  // laid in this frame, its picture not drawn since
     bool paintingBackdrop_ = false;

@@ -67,6 +67,17 @@ inline Rect RectUnion(const Rect& a, const Rect& b) {
     return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
             a.bottom > b.bottom ? a.bottom : b.bottom};
 }
+// What both hold; empty when they do not meet.
+inline Rect RectIntersection(const Rect& a, const Rect& b) {
+    return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
+            a.bottom < b.bottom ? a.bottom : b.bottom};
+}
+inline bool RectInside(const Rect& inner, const Rect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+// by more on every side.
+inline Rect RectGrown(const Rect& r, int32_t by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 
 enum class RenderState : uint32_t {
     ZEnable, ZWriteEnable, AlphaBlendEnable, SrcBlend, DestBlend, CullMode, DitherEnable,

@@ -80,7 +80,7 @@ void SetGlClear(Colour c, double z) {
 // The viewport's pixels, and one more all round for clipped edges that round outwards.
 Rect ViewportBox(const Viewport& v) {
     const int32_t x = static_cast<int32_t>(v.x), y = static_cast<int32_t>(v.y);
-    return {x - 1, y - 1, x + static_cast<int32_t>(v.width) + 1, y + static_cast<int32_t>(v.height) + 1};
+    return RectGrown({x, y, x + static_cast<int32_t>(v.width), y + static_cast<int32_t>(v.height)}, 1);
 }
 
 }  // namespace
@@ -318,10 +318,8 @@ int GraphicsDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
     if (flags & ClearTarget) bits |= GL_COLOR_BUFFER_BIT;
     if (flags & ClearZBuffer) bits |= GL_DEPTH_BUFFER_BIT;
     if (!bits) return GfxOk;
-    const bool wholeBuffer = viewport_.x == 0 && viewport_.y == 0 && viewport_.width >= width_ &&
-                             viewport_.height >= height_;
     FlushClear();
-    freshClear_ = rectCount == 0 && wholeBuffer && bits == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) && z == 1.f;
+    freshClear_ = rectCount == 0 && WholeViewport() && bits == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) && z == 1.f;
     clearColour_ = colour;
     if (freshClear_) {
         clearPending_ = true;
@@ -370,11 +368,7 @@ void GraphicsDevice::MarkDrawn(const Rect& reach) {
     Touch(reach);
 }
 
-void GraphicsDevice::Touch(const Rect& box) {
-    const Rect r{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, static_cast<int32_t>(width_)),
-                 std::min(box.bottom, static_cast<int32_t>(height_))};
-    drawnBox_ = RectUnion(drawnBox_, r);
-}
+void GraphicsDevice::Touch(const Rect& box) { drawnBox_ = RectUnion(drawnBox_, RectIntersection(box, Target())); }
 
 int GraphicsDevice::BeginScene() {
     if (inScene_) return GfxInvalidCall;
@@ -426,9 +420,8 @@ bool GraphicsDevice::RestoreStill() {
     CopyStillStates(false);
     SetTexture(0, still_.texture);
     ApplyAllState();
-    // What the draws after the copy's own left behind.
-    MarkDrawn();
-    Touch({0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)});
+    // What the draws after the copy's own left behind, over the whole buffer.
+    MarkDrawn(Target());
     return true;
 }
 
@@ -534,9 +527,7 @@ bool GraphicsDevice::BlitStill(bool save) {
 }
 
 bool GraphicsDevice::LayBackdrop(uint64_t key, Texture* texture, const std::function<void()>& paint) {
-    const bool wholeViewport =
-        viewport_.x == 0 && viewport_.y == 0 && viewport_.width == width_ && viewport_.height == height_;
-    if (!clearPending_ || !freshClear_ || !wholeViewport || !MakeFrameCopy(backdropCopy_)) return false;
+    if (!clearPending_ || !freshClear_ || !WholeViewport() || !MakeFrameCopy(backdropCopy_)) return false;
     const uint64_t held = HashBytes(key, &clearColour_, sizeof clearColour_);
     if (held != backdropKey_ || texture != backdropTexture_) {
         glBindFramebuffer(GL_FRAMEBUFFER, backdropCopy_.framebuffer);
@@ -1010,8 +1001,7 @@ int GraphicsDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint
     Rect reach = ViewportBox(viewport_);
     if (type == PrimPointList) {
         // A point reaches half its size past its centre, which alone the viewport clips.
-        const int32_t spill = static_cast<int32_t>(std::ceil(pointSizeLimit_ / 2.f));
-        reach = {reach.left - spill, reach.top - spill, reach.right + spill, reach.bottom + spill};
+        reach = RectGrown(reach, static_cast<int32_t>(std::ceil(pointSizeLimit_ / 2.f)));
     }
     MarkDrawn(reach);
     const uint8_t* base = stream_->drawCopy_.get() + streamOffset_ + static_cast<size_t>(startVertex) * streamStride_;

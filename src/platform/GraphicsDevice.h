@@ -114,6 +114,11 @@ private:
     // The part of the back buffer that draws since the frame's clear or
     // backdrop may have reached.
     void Touch(const Rect& box);
+    Rect Target() const { return {0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)}; }
+    // A viewport never reaches past the buffer.
+    bool WholeViewport() const {
+        return viewport_.x == 0 && viewport_.y == 0 && viewport_.width == width_ && viewport_.height == height_;
+    }
     const Rect& DrawnBox() const { return drawnBox_; }
     // The backdrop of this key was laid in this frame and nothing has drawn
     // its picture since: it can take it as being in place under drawnBox_.

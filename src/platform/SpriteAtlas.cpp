@@ -35,9 +35,7 @@ bool SpriteAtlas::Find(Texture* texture, const Rect& sampled, Place* out) {
         if (it != slots_.end()) Forget(texture);
         return false;
     }
-    if (sampled.left < held.left || sampled.top < held.top || sampled.right > held.right ||
-        sampled.bottom > held.bottom)
-        return false;
+    if (!RectInside(sampled, held)) return false;
     if (it == slots_.end()) {
         Slot slot{};
         if (!Allocate(w + 2, h + 2, &slot)) return false;

@@ -202,11 +202,11 @@ int SpriteBatch::Place(Texture* texture, const Rect* source, const Vector3* cent
         // From the screen into the texels of the level.
         const int32_t dx = static_cast<int32_t>(transform_.m[3][0] + p.x0) - r.left;
         const int32_t dy = static_cast<int32_t>(transform_.m[3][1] + p.y0) - r.top;
+        const Rect overTexels{over.left - dx, over.top - dy, over.right - dx, over.bottom - dy};
         cut_.clear();
         for (const Rect& piece : solid) {
-            const Rect c{std::max(piece.left, over.left - dx), std::max(piece.top, over.top - dy),
-                         std::min(piece.right, over.right - dx), std::min(piece.bottom, over.bottom - dy)};
-            if (c.left < c.right && c.top < c.bottom) cut_.push_back(c);
+            const Rect c = RectIntersection(piece, overTexels);
+            if (!IsEmptyRect(c)) cut_.push_back(c);
         }
         AddRun(texture, p.filter, false, colour, cut_.data(), cut_.data() + cut_.size(), r, p.x0, p.y0, p.z);
     } else {
@@ -222,23 +222,19 @@ void SpriteBatch::AddRun(Texture* texture, int filter, bool blended, Colour colo
                          const Rect& source, float x0, float y0, float z) {
     const float inf = std::numeric_limits<float>::infinity();
     // Grows to cover the quads, as the screen bounds do.
-    const int32_t most = std::numeric_limits<int32_t>::max(), least = std::numeric_limits<int32_t>::min();
-    const Rect nothing{most, most, least, least};
-    Run run{texture, filter, blended, colour != 0xFFFFFFFFu, nothing, colour, quads_.size(), 0, inf, inf, -inf, -inf};
+    Run run{texture, filter, blended, colour != 0xFFFFFFFFu, {}, colour, quads_.size(), 0, inf, inf, -inf, -inf};
     for (const Rect* p = begin; p != end; ++p) {
-        const int32_t left = std::max(p->left, source.left), right = std::min(p->right, source.right);
-        const int32_t top = std::max(p->top, source.top), bottom = std::min(p->bottom, source.bottom);
-        if (left >= right || top >= bottom) continue;
-        run.sampled = {std::min(run.sampled.left, left), std::min(run.sampled.top, top),
-                       std::max(run.sampled.right, right), std::max(run.sampled.bottom, bottom)};
-        Quad q{x0 + static_cast<float>(left - source.left),
-               y0 + static_cast<float>(top - source.top),
-               x0 + static_cast<float>(right - source.left),
-               y0 + static_cast<float>(bottom - source.top),
-               static_cast<float>(left),
-               static_cast<float>(top),
-               static_cast<float>(right),
-               static_cast<float>(bottom),
+        const Rect piece = RectIntersection(*p, source);
+        if (IsEmptyRect(piece)) continue;
+        run.sampled = RectUnion(run.sampled, piece);
+        Quad q{x0 + static_cast<float>(piece.left - source.left),
+               y0 + static_cast<float>(piece.top - source.top),
+               x0 + static_cast<float>(piece.right - source.left),
+               y0 + static_cast<float>(piece.bottom - source.top),
+               static_cast<float>(piece.left),
+               static_cast<float>(piece.top),
+               static_cast<float>(piece.right),
+               static_cast<float>(piece.bottom),
                z};
         quads_.push_back(q);
         // The quad's corners on screen, through the transform.
@@ -269,8 +265,9 @@ Rect SpriteBatch::HeldBounds() const {
     Rect box{};
     for (const Run& run : runs_)
         box = RectUnion(
-            box, {static_cast<int32_t>(std::floor(run.left)) - 1, static_cast<int32_t>(std::floor(run.top)) - 1,
-                  static_cast<int32_t>(std::ceil(run.right)) + 1, static_cast<int32_t>(std::ceil(run.bottom)) + 1});
+            box, RectGrown({static_cast<int32_t>(std::floor(run.left)), static_cast<int32_t>(std::floor(run.top)),
+                            static_cast<int32_t>(std::ceil(run.right)), static_cast<int32_t>(std::ceil(run.bottom))},
+                           1));
     return box;
 }
 

@@ -365,9 +365,7 @@ void Texture::SetTexelsWithin(const Rect& box, const uint32_t* texels, TexelLayo
         return;
     }
     const Rect whole = Level();
-    if (format_ == FormatX8R8G8B8 || box.left < 0 || box.top < 0 || box.right > whole.right ||
-        box.bottom > whole.bottom || box.left >= box.right || box.top >= box.bottom)
-        return;
+    if (format_ == FormatX8R8G8B8 || !RectInside(box, whole) || IsEmptyRect(box)) return;
     glBindTexture(GL_TEXTURE_2D, name_);
     // The box and the texel round it that bilinear samples reach: clamped
     // to that, a sample finds the zeros it would find anywhere outside.

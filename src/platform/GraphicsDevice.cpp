@@ -325,6 +325,8 @@ int GraphicsDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
         clearPending_ = true;
         clearBits_ = bits;
         drawnBox_ = {};
+        // A backdrop laid before is cleared away with the rest.
+        backdropLaid_ = false;
         return GfxOk;
     }
     if (bits & GL_COLOR_BUFFER_BIT) Touch(ViewportBox(viewport_));

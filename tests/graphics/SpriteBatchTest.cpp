@@ -203,6 +203,8 @@ TEST_F(BackdropTest, AFrameOnTheBackdropShowsWhatItsClearShows) {
                   device->Clear(1, &r, ClearTarget, 0xFF10C010u, 1.f, 0);
               }}},
         {"a sprite before it in its batch", {.first = textures_[1]}},
+        {"a whole clear after it was laid",
+         {.before = [this] { device->Clear(0, nullptr, ClearTarget | ClearZBuffer, 0xFF405060u, 1.f, 0); }}},
         {"tinted", {.colour = 0xFFFF8040u}},
     };
     for (const auto& c : cases) {

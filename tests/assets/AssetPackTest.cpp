@@ -30,7 +30,8 @@ enum Alpha {
     Opaque,      // every texel of the canvas opaque (3D surfaces, the black sheet)
     ClearField,  // transparent over the play field left of the side panel, x 30-512
     ClearHole,   // transparent over the gauge's opening, (2, 2) 220 x 16
-    ClearCentre  // transparent inside the held-die frame
+    ClearCentre,  // transparent inside the held-die frame
+    ClearTop      // every cell transparent in its top 12 rows, below the page's top frame
 };
 
 struct ImageCase {
@@ -69,9 +70,9 @@ const ImageCase kImages[] = {
     {"data/img/menu_option_yesno.png", 128, 128, 64, 64, 4, AnyAlpha},
     {"data/img/menu_sel.png", 256, 256, 128, 40, 10, AnyAlpha},
     {"data/img/menu_sel_lv.png", 256, 256, 128, 64, 8, AnyAlpha},
-    {"data/img/menu_sel_lv_d.png", 512, 512, 256, 256, 4, AnyAlpha},
+    {"data/img/menu_sel_lv_d.png", 512, 512, 256, 256, 4, ClearTop},
     {"data/img/menu_sel_type.png", 256, 256, 128, 64, 6, AnyAlpha},
-    {"data/img/menu_sel_type_d.png", 512, 512, 256, 256, 3, AnyAlpha},
+    {"data/img/menu_sel_type_d.png", 512, 512, 256, 256, 3, ClearTop},
     {"data/img/meter.png", 256, 16, 0, 0, 0, Opaque},
     {"data/img/meter_flame.png", 256, 32, 0, 0, 0, ClearHole},
     {"data/img/no_sel_cursor.png", 128, 128, 0, 0, 0, AnyAlpha},
@@ -200,6 +201,7 @@ TEST_F(AssetPackTest, EveryImageHasItsSizeCellsAndTransparency) {
                     case ClearField: wrong += x >= 30 && x < 512 && y < 600 && alpha(x, y) != 0; break;
                     case ClearHole: wrong += x >= 2 && x < 222 && y >= 2 && y < 18 && alpha(x, y) != 0; break;
                     case ClearCentre: wrong += x >= 12 && x < 84 && y >= 12 && y < 84 && alpha(x, y) != 0; break;
+                    case ClearTop: wrong += y % static_cast<uint32_t>(c.cellH) < 12 && alpha(x, y) != 0; break;
                     case AnyAlpha: break;
                 }
                 // The cutting keys out alpha-0 magenta only; no picture relies on it.

@@ -11,9 +11,13 @@ namespace assetgen {
 
 namespace {
 
+// The cells are drawn at the page's top edge, where its ruled frame runs
+// from y 1 to y 4: whatever a cell shows starts below PageTopClear.
+constexpr float PageTopClear = 12.0f;
+
 void PlateFrame(Canvas& c, Box cell, const SkyStyle& sky, int towers) {
-    const float cx = cell.x0 + 128.0f, cy = cell.y0 + 66.0f;
-    auto plate = [&](float px, float py) { return SdRoundBox(px, py, cx, cy, 112.0f, 60.0f, 10.0f); };
+    const float cx = cell.x0 + 128.0f, cy = cell.y0 + 70.0f;
+    auto plate = [&](float px, float py) { return SdRoundBox(px, py, cx, cy, 112.0f, 70.0f - PageTopClear - 2.0f, 10.0f); };
     Canvas pic(256, 256);
     PaintLandscape(pic, {0, 0, 256, 256}, sky, 130.0f);
     for (int i = 0; i < towers; ++i)
@@ -22,7 +26,7 @@ void PlateFrame(Canvas& c, Box cell, const SkyStyle& sky, int towers) {
     PaintHero(pic, 70.0f + (towers - 1) * 38.0f, 148.0f - (towers - 1) * 26.0f - 13.0f, 1.0f, 4, 0);
     PaintSoft(c, cell, [&](float px, float py) { return plate(px - 2.0f, py - 3.0f); }, Palette::kShadow, 4.0f, 0.35f);
     PaintShapeWith(c, cell, plate, [&](int x, int y) {
-        const Rgba p = pic.Get(x - cell.x0, y - cell.y0 + 50);
+        const Rgba p = pic.Get(x - cell.x0, y - cell.y0 + 42);
         return Rgba{p.r, p.g, p.b, 255};
     });
     PaintShape(c, cell, [&](float px, float py) { return std::fabs(plate(px, py)) - 1.2f; }, Palette::kGoldDark);
@@ -80,10 +84,11 @@ bool MakeTypePictures(std::string* out) {
     Canvas c(512, 512);
     for (int i = 0; i < 3; ++i) {
         const Box cell{(i % 2) * 256, (i / 2) * 256, (i % 2) * 256 + 256, (i / 2) * 256 + 256};
-        PaintDie(c, cell.x0 + 94.0f, cell.y0 + 40.0f, 44.0f, shown[i][0], shown[i][1], shown[i][2]);
-        PaintDie(c, cell.x0 + 166.0f, cell.y0 + 50.0f, 38.0f, second[i][0], second[i][1], second[i][2]);
-        static const char* const kControls[3] = {"ARROWS WALK AND ROLL THE HELD DIE", "Z GRABS AND LETS GO, X PAUSES, ESC QUITS",
-                                                 "RIGHT-DRAG TILTS, WITH SHIFT TURNS"};
+        // A die's top corner and outline stand a little more than its size above its centre.
+        PaintDie(c, cell.x0 + 94.0f, cell.y0 + PageTopClear + 46.0f, 44.0f, shown[i][0], shown[i][1], shown[i][2]);
+        PaintDie(c, cell.x0 + 166.0f, cell.y0 + PageTopClear + 56.0f, 38.0f, second[i][0], second[i][1], second[i][2]);
+        static const char* const kControls[3] = {"ARROWS WALK AND ROLL THE HELD DIE", "Z GRABS, LETS GO, CLIMBS THE DIE AHEAD",
+                                                 "X PAUSES, ESC QUITS, RIGHT-DRAG TILTS"};
         if (!Caption(c, cell, titles[i], lines[i]) || !HowToPlay(c, cell, kControls)) return false;
     }
     return c.EncodePng(out);

@@ -12,7 +12,7 @@ namespace {
 // the row being entered reads by the glyphs' dark rims.
 constexpr Rgba kLedger{232, 216, 182, 255};
 constexpr Rgba kGlyphRim{34, 24, 18, 255};
-const char* const kEntryHelp = "A NEW RECORD: UP AND DOWN CHANGE THE LETTER, Z OR RIGHT GOES ON, LEFT GOES BACK";
+const char* const kEntryHelp = "AFTER A GAME: UP AND DOWN CHANGE THE LETTER, Z OR RIGHT GOES ON, LEFT GOES BACK";
 
 // The mask grown by one pixel in every direction, for a rim around it.
 Mask Grow(const Mask& m) {
@@ -62,7 +62,8 @@ bool MakeResultBackground(std::string* out) {
     } columns[] = {{25, "RANK"}, {121, "SCORE"}, {313, "CHAIN"}, {409, "LEVEL"}, {505, "TIME"}, {690, "NAME"}};
     for (const auto& col : columns)
         if (!LightText(c, {Font::SerifBold, 15.0f, 2.0f}, col.heading, col.x, 84.0f, Palette::kGoldLight)) return false;
-    // Both screens draw this picture: how to enter the initials, and how to leave.
+    // Both screens draw this picture, the records screen too, where nothing is
+    // entered: how to enter the initials after a game, and how to leave.
     const TextStyle help{Font::SansBold, 14.0f, 0.6f};
     if (!LightText(c, Fit(help, kEntryHelp, 760.0f), kEntryHelp, 400.0f, 550.0f, Palette::kGoldLight, 0.5f) ||
         !LightText(c, help, "Z RETURNS TO THE MENU", 400.0f, 576.0f, Palette::kGoldLight, 0.5f))
@@ -96,8 +97,8 @@ bool MakeRankingGlyphs(std::string* out) {
 
 // A ring with the difficulty's name, 63 x 21 from y 3 of the cell: drawn 5
 // below the row's top it spans the band of the row's letters. The ring is
-// white with a dark rim like the glyphs and open inside, so that it reads in
-// black and in yellow alike.
+// white with a dark rim like the glyphs, its name dark and the ring open
+// inside, so that it reads in black and in yellow alike.
 bool MakeLevelIcons(std::string* out) {
     static const char* const kNames[4] = {"EASY", "NORMAL", "HARD", "LUNA"};
     Canvas c(256, 64);
@@ -109,13 +110,14 @@ bool MakeLevelIcons(std::string* out) {
         };
         PaintShape(c, cell, [&](float px, float py) { return ring(px, py) - 1.0f; }, kGlyphRim);
         PaintShape(c, cell, ring, Palette::kWhite);
-        // The name with a faint rim only: at this size a full one would fill its letters.
+        // The name in the rim's dark ink: tinted black it is black as before,
+        // tinted yellow it stays dark inside the yellow ring, where white
+        // letters would turn as light as the ledger under them.
         const TextStyle s = Fit({Font::SansCondensedBold, 14.0f, 0.5f}, kNames[i], 52.0f);
         Mask m(c.Width(), c.Height());
         if (!RenderText(&m, s, kNames[i], x0 + 32.0f - TextWidth(s, kNames[i]) * 0.5f, 13.5f + CapHeight(s) * 0.5f))
             return false;
-        PaintMask(c, Grow(m), kGlyphRim, 0.4f);
-        PaintMask(c, m, Palette::kWhite);
+        PaintMask(c, m, kGlyphRim);
     }
     return c.EncodePng(out);
 }

@@ -100,9 +100,8 @@ bool MakeTitle(std::string* out) {
                 c.Blend(x, y, {static_cast<uint8_t>(r / n), static_cast<uint8_t>(g / n), static_cast<uint8_t>(b / n), 255},
                         n / 4.0f);
         }
-    // The spine's red ribbon down the gutter.
-    PaintShape(c, {0, 0, kW, kH}, [](float px, float py) { return std::fabs(px - 400.0f) - 1.5f + (py < 196.0f ? 99.0f : 0.0f); },
-               Palette::kLeather);
+    // No line down the gutter: the pages only darken into it, as the 3D
+    // book's do, and the title reads across it unbroken.
     if (!GiltText(c, Fit({Font::SerifBold, 92.0f, 8.0f}, "VELKARIS", 560.0f), "VELKARIS", 400.0f, 330.0f, 0.5f)) return false;
     PaintShape(c, {0, 0, kW, kH}, [](float px, float py) { return SdRoundBox(px, py, 400.0f, 358.0f, 170.0f, 1.2f, 1.0f); },
                Palette::kGold);

@@ -44,7 +44,7 @@ namespace {
 
 // The texture of one character; null when any step fails.
 plat::Texture* MakeGlyphTexture(const plat::GlyphFont& font, const plat::FontMetrics& metrics, int code,
-                                plat::Colour colour) {
+                                plat::Colour colour, int minWidth) {
     plat::GlyphBitmap glyph;
     if (!font.Glyph(code, &glyph)) {
         std::fprintf(stderr, "glyph textures: no glyph for character code %d\n", code);
@@ -54,7 +54,8 @@ plat::Texture* MakeGlyphTexture(const plat::GlyphFont& font, const plat::FontMet
         std::fprintf(stderr, "glyph textures: character code %d has an empty cell\n", code);
         return nullptr;
     }
-    const auto width = static_cast<uint32_t>(glyph.cellIncX);
+    const auto width = static_cast<uint32_t>(std::max(glyph.cellIncX, minWidth));
+    glyph.originX += (static_cast<int>(width) - glyph.cellIncX) / 2;
     const auto height = static_cast<uint32_t>(metrics.height);
     plat::Texture* texture = nullptr;
     if (plat::GfxFailed(textureDevice->CreateTexture(width, height, 1, plat::UsageDynamic, plat::FormatA8R8G8B8,
@@ -83,7 +84,8 @@ plat::Texture* MakeGlyphTexture(const plat::GlyphFont& font, const plat::FontMet
 
 }  // namespace
 
-bool CreateGlyphTextures(TextureList** result, const char* text, plat::Colour colour, const plat::FontRequest* font) {
+bool CreateGlyphTextures(TextureList** result, const char* text, plat::Colour colour, const plat::FontRequest* font,
+                         GlyphCells cells) {
     if (!textureDevice || !result || !text || !font) return false;
     *result = NewTextureList();
     if (!*result) return false;
@@ -95,11 +97,13 @@ bool CreateGlyphTextures(TextureList** result, const char* text, plat::Colour co
     }
     const plat::FontMetrics metrics = glyphs->Metrics();
     const char* p = text;
+    int minWidth = 0;
     for (int i = 0; i < count; ++i) {
         int code = 0;
         const int length = DecodeChar(p, &code);
-        plat::Texture* texture = MakeGlyphTexture(*glyphs, metrics, code, colour);
+        plat::Texture* texture = MakeGlyphTexture(*glyphs, metrics, code, colour, minWidth);
         if (!texture) return false;
+        if (i == 0 && cells == GlyphCells::AsWideAsFirst) minWidth = static_cast<int>(texture->Width());
         (*result)->items[i] = texture;
         p += length;
     }
@@ -117,7 +121,7 @@ bool AppendGlyphTextures(LinkedList* list, const char* text, plat::Colour colour
         p += length;
         plat::Texture* texture = nullptr;
         if (code != '\n') {
-            texture = MakeGlyphTexture(*glyphs, metrics, code, colour);
+            texture = MakeGlyphTexture(*glyphs, metrics, code, colour, 0);
             if (!texture) return false;
         }
         GlyphEntry* entry = NewListItem<GlyphEntry>(texture);

@@ -24,7 +24,13 @@ struct GlyphEntry {
 // the head-up display for 36.
 plat::FontRequest GameFont(int height);
 
-bool CreateGlyphTextures(TextureList** result, const char* text, plat::Colour colour, const plat::FontRequest* font);
+// AsWideAsFirst: a character narrower than the first is centred in a cell as
+// wide as the first's, so that a clock's colon, set one digit apart from its
+// neighbours, stands midway between them.
+enum class GlyphCells { OwnAdvance, AsWideAsFirst };
+
+bool CreateGlyphTextures(TextureList** result, const char* text, plat::Colour colour, const plat::FontRequest* font,
+                         GlyphCells cells = GlyphCells::OwnAdvance);
 
 // The same textures appended to the list as GlyphEntry records with key 0; a
 // line feed appends an entry with no texture. An empty text appends nothing

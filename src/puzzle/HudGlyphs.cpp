@@ -44,10 +44,11 @@ bool ReadHudGlyphSize(const TextureList* glyphs, int* width, int* height) {
     return true;
 }
 
-bool CreateHudGlyphs(HudGlyphSlot slot, const char* text, plat::Colour colour, const plat::FontRequest* font) {
+bool CreateHudGlyphs(HudGlyphSlot slot, const char* text, plat::Colour colour, const plat::FontRequest* font,
+                     GlyphCells cells) {
     Reset(slot);
     TextureList* made = nullptr;
-    const bool ok = CreateGlyphTextures(&made, text, colour, font);
+    const bool ok = CreateGlyphTextures(&made, text, colour, font, cells);
     return Take(slot, made, ok, true);
 }
 

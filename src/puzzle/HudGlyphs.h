@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdio>
 
+#include "graphics/GlyphTextures.h"
 #include "platform/GfxTypes.h"
 
 struct TextureList;
@@ -20,7 +21,8 @@ struct HudGlyphSlot {
     int& glyphHeight;
 };
 
-bool CreateHudGlyphs(HudGlyphSlot slot, const char* text, plat::Colour colour, const plat::FontRequest* font);
+bool CreateHudGlyphs(HudGlyphSlot slot, const char* text, plat::Colour colour, const plat::FontRequest* font,
+                     GlyphCells cells = GlyphCells::OwnAdvance);
 // The list stays its maker's; a null list fails.
 bool UseHudGlyphs(HudGlyphSlot slot, TextureList* list);
 bool LoadHudGlyphsFromFile(HudGlyphSlot slot, const char* path, int cellW, int cellH, int cellCount);

@@ -13,7 +13,11 @@ TimeDisplay::TimeDisplay(Renderer* target) : renderer(target) {}
 TimeDisplay::~TimeDisplay() { FreeHudGlyphs({glyphs, ownsGlyphs, glyphWidth, glyphHeight}); }
 
 int TimeDisplay::CreateGlyphs(const char* glyphText, plat::Colour colour, const plat::FontRequest* font) {
-    return CreateHudGlyphs({glyphs, ownsGlyphs, glyphWidth, glyphHeight}, glyphText, colour, font) ? 1 : 0;
+    // Every character is drawn one digit apart: the colon fills its cell.
+    return CreateHudGlyphs({glyphs, ownsGlyphs, glyphWidth, glyphHeight}, glyphText, colour, font,
+                           GlyphCells::AsWideAsFirst)
+               ? 1
+               : 0;
 }
 
 int TimeDisplay::UseGlyphs(TextureList* list) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -119,20 +120,24 @@ protected:
 };
 
 // Compares a texture with the glyph the font gives: the black box placed by
-// its origin against the baseline, alpha g * k - 1 over the colour, the rest 0.
-void ExpectGlyphTexture(plat::Texture* texture, const plat::GlyphFont& font, int code, plat::Colour colour, int k) {
+// its origin against the baseline, alpha g * k - 1 over the colour, the rest 0;
+// in a cell wider than its advance, the advance centred in it.
+void ExpectGlyphTexture(plat::Texture* texture, const plat::GlyphFont& font, int code, plat::Colour colour, int k,
+                        int cellWidth = 0) {
     ASSERT_NE(texture, nullptr);
     plat::GlyphBitmap g;
     ASSERT_TRUE(font.Glyph(code, &g));
     const plat::FontMetrics m = font.Metrics();
-    ASSERT_EQ(texture->Width(), static_cast<uint32_t>(g.cellIncX));
+    const int width = std::max(g.cellIncX, cellWidth);
+    ASSERT_EQ(texture->Width(), static_cast<uint32_t>(width));
     ASSERT_EQ(texture->Height(), static_cast<uint32_t>(m.height));
     std::vector<uint32_t> expected(texture->Width() * texture->Height(), 0);
     for (uint32_t r = 0; r < g.blackBoxY; ++r)
         for (uint32_t c = 0; c < g.blackBoxX; ++c) {
             const int grey = g.coverage[r * g.pitch + c];
-            const int x = g.originX + static_cast<int>(c), y = m.ascent - g.originY + static_cast<int>(r);
-            if (grey == 0 || x < 0 || y < 0 || x >= g.cellIncX || y >= m.height) continue;
+            const int x = g.originX + (width - g.cellIncX) / 2 + static_cast<int>(c);
+            const int y = m.ascent - g.originY + static_cast<int>(r);
+            if (grey == 0 || x < 0 || y < 0 || x >= width || y >= m.height) continue;
             expected[y * texture->Width() + x] = static_cast<uint32_t>(grey * k - 1) << 24 | (colour & 0xFFFFFF);
         }
     plat::LockedRect locked{};
@@ -176,6 +181,21 @@ TEST_F(GlyphTexturesTest, OneTexturePerCharacterInTheGlyphsCell) {
         for (int i = 0; i < list_->count; ++i) ExpectGlyphTexture(list_->GetAt(i), *font, c.text[i], c.colour, c.k);
         DeleteTextureList(list_);
     }
+}
+
+// The clock's sheet: its colon and point, narrower than a digit, centred in
+// a digit's cell; the digits keep theirs.
+TEST_F(GlyphTexturesTest, CellsAsWideAsTheFirstCentreTheNarrowerGlyphs) {
+    const char* const text = "0123456789:.";
+    const plat::FontRequest request = GameFont(36);
+    auto font = plat::GlyphFont::Create(request);
+    ASSERT_NE(font, nullptr);
+    plat::GlyphBitmap digit, colon;
+    ASSERT_TRUE(font->Glyph('0', &digit) && font->Glyph(':', &colon));
+    ASSERT_LT(colon.cellIncX, digit.cellIncX) << "the font's colon is as wide as a digit: nothing to see";
+    ASSERT_TRUE(CreateGlyphTextures(&list_, text, 0xFFFFFFFF, &request, GlyphCells::AsWideAsFirst));
+    ASSERT_EQ(list_->count, 12);
+    for (int i = 0; i < list_->count; ++i) ExpectGlyphTexture(list_->GetAt(i), *font, text[i], 0xFFFFFFFF, 16, digit.cellIncX);
 }
 
 TEST_F(GlyphTexturesTest, FullCoverageGivesAlpha255AndHalfCoverage127) {

@@ -1,7 +1,7 @@
 // Plays the real game headless, as WholeGame's test does, and writes frames
 // of its screens as PNGs.
-//   velkaris_screenshots <dir>           the README's pictures, half size
-//   velkaris_screenshots --all <dir>     every screen at full size, for checking the art
+//   velkaris_screenshots DIR           the README's pictures, half size
+//   velkaris_screenshots --all DIR     every screen at full size, for checking the art
 #include <SDL.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Canvas.h"
@@ -193,19 +194,52 @@ struct Shooter {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* Usage = "usage: velkaris_screenshots [--all] DIR";
+
+// The folder to write into, or null after saying why not. A word that starts
+// with '-' is an option or a mistake, never a folder.
+const char* ReadArguments(int argc, char** argv, bool* all, int* exitCode) {
+    const char* dir = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::printf("%s\n  writes the README's pictures into DIR; --all: every screen at full size\n", Usage);
+            *exitCode = 0;
+            return nullptr;
+        }
+        if (std::strcmp(arg, "--all") == 0) {
+            *all = true;
+        } else if (arg[0] == '-') {
+            std::fprintf(stderr, "velkaris_screenshots: unknown option %s (a folder may not start with '-'); %s\n", arg,
+                         Usage);
+            return nullptr;
+        } else if (dir) {
+            std::fprintf(stderr, "velkaris_screenshots: one folder only, not also %s; %s\n", arg, Usage);
+            return nullptr;
+        } else {
+            dir = arg;
+        }
+    }
+    if (!dir || !*dir) std::fprintf(stderr, "velkaris_screenshots: no folder given; %s\n", Usage);
+    return dir && *dir ? dir : nullptr;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     Shooter s;
-    int i = 1;
-    if (i < argc && std::strcmp(argv[i], "--all") == 0) {
-        s.all = true;
-        ++i;
+    int exitCode = 2;
+    const char* dir = ReadArguments(argc, argv, &s.all, &exitCode);
+    if (!dir) return exitCode;
+    std::error_code error;
+    s.dir = std::filesystem::absolute(dir, error);
+    if (!error) std::filesystem::create_directories(s.dir, error);
+    if (error) {
+        std::fprintf(stderr, "velkaris_screenshots: cannot make the folder %s: %s\n", dir, error.message().c_str());
+        return 1;
     }
-    if (i + 1 != argc) {
-        std::fprintf(stderr, "usage: velkaris_screenshots [--all] <dir>\n");
-        return 2;
-    }
-    s.dir = std::filesystem::absolute(argv[i]);
-    std::filesystem::create_directories(s.dir);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // A records file of our own below a folder of our own.

@@ -27,9 +27,9 @@ namespace {
 
 enum Alpha {
     AnyAlpha,
-    Opaque,      // every texel of the canvas opaque (3D surfaces, the black sheet)
-    ClearField,  // transparent over the play field left of the side panel, x 30-512
-    ClearHole,   // transparent over the gauge's opening, (2, 2) 220 x 16
+    Opaque,       // every texel of the canvas opaque (3D surfaces, the black sheet)
+    ClearField,   // transparent over the play field left of the side panel, x 30-512
+    ClearHole,    // transparent over the gauge's opening, (2, 2) 220 x 16
     ClearCentre,  // transparent inside the held-die frame
     ClearTop      // every cell transparent in its top 12 rows, below the page's top frame
 };

@@ -195,7 +195,8 @@ TEST_F(GlyphTexturesTest, CellsAsWideAsTheFirstCentreTheNarrowerGlyphs) {
     ASSERT_LT(colon.cellIncX, digit.cellIncX) << "the font's colon is as wide as a digit: nothing to see";
     ASSERT_TRUE(CreateGlyphTextures(&list_, text, 0xFFFFFFFF, &request, GlyphCells::AsWideAsFirst));
     ASSERT_EQ(list_->count, 12);
-    for (int i = 0; i < list_->count; ++i) ExpectGlyphTexture(list_->GetAt(i), *font, text[i], 0xFFFFFFFF, 16, digit.cellIncX);
+    for (int i = 0; i < list_->count; ++i)
+        ExpectGlyphTexture(list_->GetAt(i), *font, text[i], 0xFFFFFFFF, 16, digit.cellIncX);
 }
 
 TEST_F(GlyphTexturesTest, FullCoverageGivesAlpha255AndHalfCoverage127) {

@@ -17,7 +17,9 @@ constexpr float PageTopClear = 12.0f;
 
 void PlateFrame(Canvas& c, Box cell, const SkyStyle& sky, int towers) {
     const float cx = cell.x0 + 128.0f, cy = cell.y0 + 70.0f;
-    auto plate = [&](float px, float py) { return SdRoundBox(px, py, cx, cy, 112.0f, 70.0f - PageTopClear - 2.0f, 10.0f); };
+    auto plate = [&](float px, float py) {
+        return SdRoundBox(px, py, cx, cy, 112.0f, 70.0f - PageTopClear - 2.0f, 10.0f);
+    };
     Canvas pic(256, 256);
     PaintLandscape(pic, {0, 0, 256, 256}, sky, 130.0f);
     for (int i = 0; i < towers; ++i)
@@ -87,7 +89,8 @@ bool MakeTypePictures(std::string* out) {
         // A die's top corner and outline stand a little more than its size above its centre.
         PaintDie(c, cell.x0 + 94.0f, cell.y0 + PageTopClear + 46.0f, 44.0f, shown[i][0], shown[i][1], shown[i][2]);
         PaintDie(c, cell.x0 + 166.0f, cell.y0 + PageTopClear + 56.0f, 38.0f, second[i][0], second[i][1], second[i][2]);
-        static const char* const kControls[3] = {"ARROWS WALK AND ROLL THE HELD DIE", "Z GRABS, LETS GO, CLIMBS THE DIE AHEAD",
+        static const char* const kControls[3] = {"ARROWS WALK AND ROLL THE HELD DIE",
+                                                 "Z GRABS, LETS GO, CLIMBS THE DIE AHEAD",
                                                  "X PAUSES, ESC QUITS, RIGHT-DRAG TILTS"};
         if (!Caption(c, cell, titles[i], lines[i]) || !HowToPlay(c, cell, kControls)) return false;
     }

@@ -457,18 +457,7 @@ void BoardActor::TickRespawn() {
     EnterState(ActorState::Idle);
 }
 
-int BoardActor::FacingCellOf(int r, int sector) {
-    return ActorAnimTable[r >= 0 && r < 9 ? r : 0].firstCells[sector];
-}
-
-int BoardActor::FacingCell6(int r) { return FacingCellOf(r, 6); }
-int BoardActor::FacingCell7(int r) { return FacingCellOf(r, 7); }
-int BoardActor::FacingCell0(int r) { return FacingCellOf(r, 0); }
-int BoardActor::FacingCell1(int r) { return FacingCellOf(r, 1); }
-int BoardActor::FacingCell2(int r) { return FacingCellOf(r, 2); }
-int BoardActor::FacingCell3(int r) { return FacingCellOf(r, 3); }
-int BoardActor::FacingCell4(int r) { return FacingCellOf(r, 4); }
-int BoardActor::FacingCell5(int r) { return FacingCellOf(r, 5); }
+int BoardActor::FacingCell(int r, int sector) { return ActorAnimTable[r >= 0 && r < 9 ? r : 0].firstCells[sector]; }
 
 void BoardActor::SelectFacingCell(int yaw) {
     int sy = 0;
@@ -482,16 +471,7 @@ void BoardActor::SelectFacingCell(int yaw) {
     const int f = DirIndex(facing);
     if (f < 0) return;
     const int v = ((2 * f - sy) % 8 + 8) % 8;
-    switch (v) {
-        case 0: cellBase = FacingCell0(animRow); break;
-        case 1: cellBase = FacingCell1(animRow); break;
-        case 2: cellBase = FacingCell2(animRow); break;
-        case 3: cellBase = FacingCell3(animRow); break;
-        case 4: cellBase = FacingCell4(animRow); break;
-        case 5: cellBase = FacingCell5(animRow); break;
-        case 6: cellBase = FacingCell6(animRow); break;
-        default: cellBase = FacingCell7(animRow); break;
-    }
+    cellBase = FacingCell(animRow, v);
 }
 
 Direction BoardActor::RotateDirByYaw(Direction d, int yaw) {

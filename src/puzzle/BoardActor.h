@@ -114,14 +114,9 @@ public:
     virtual void TickFall();
     virtual void TickGone();
     virtual void TickRespawn();
-    virtual int FacingCell6(int row);
-    virtual int FacingCell7(int row);
-    virtual int FacingCell0(int row);
-    virtual int FacingCell1(int row);
-    virtual int FacingCell2(int row);
-    virtual int FacingCell3(int row);
-    virtual int FacingCell4(int row);
-    virtual int FacingCell5(int row);
+    // The first sprite cell of a view sector (0 to 7) in an animation row of
+    // the class's table; a row outside the table reads row 0.
+    virtual int FacingCell(int row, int sector);
     // cellBase from the view sector: the facing in eighths of a turn as the camera sees it.
     virtual void SelectFacingCell(int yaw);
     virtual Direction RotateDirByYaw(Direction d, int yaw);
@@ -205,7 +200,6 @@ protected:
     // else null.
     Die* HandleFootingAndCarriedDie(Direction d, int action);
     void PlaySound(SoundBuffer* sound);
-    int FacingCellOf(int r, int sector);
 };
 
 bool IsPadDirection(int d);

@@ -291,15 +291,4 @@ void PlayerActor::TickRespawn() {
     EnterState(ActorState::Idle);
 }
 
-int PlayerActor::PlayerFacingCell(int r, int sector) {
-    return PlayerAnimation[r >= 0 && r < 9 ? r : 0].firstCells[sector];
-}
-
-int PlayerActor::FacingCell6(int r) { return PlayerFacingCell(r, 6); }
-int PlayerActor::FacingCell7(int r) { return PlayerFacingCell(r, 7); }
-int PlayerActor::FacingCell0(int r) { return PlayerFacingCell(r, 0); }
-int PlayerActor::FacingCell1(int r) { return PlayerFacingCell(r, 1); }
-int PlayerActor::FacingCell2(int r) { return PlayerFacingCell(r, 2); }
-int PlayerActor::FacingCell3(int r) { return PlayerFacingCell(r, 3); }
-int PlayerActor::FacingCell4(int r) { return PlayerFacingCell(r, 4); }
-int PlayerActor::FacingCell5(int r) { return PlayerFacingCell(r, 5); }
+int PlayerActor::FacingCell(int r, int sector) { return PlayerAnimation[r >= 0 && r < 9 ? r : 0].firstCells[sector]; }

@@ -47,14 +47,7 @@ public:
     void TickFall() override;
     void TickGone() override;
     void TickRespawn() override;
-    int FacingCell6(int row) override;
-    int FacingCell7(int row) override;
-    int FacingCell0(int row) override;
-    int FacingCell1(int row) override;
-    int FacingCell2(int row) override;
-    int FacingCell3(int row) override;
-    int FacingCell4(int row) override;
-    int FacingCell5(int row) override;
+    int FacingCell(int row, int sector) override;
 
     // Key frame index of row animRow, its motion turned to d; another d keeps the motion.
     virtual void ApplyKeyframe(Direction d, int index);
@@ -74,5 +67,4 @@ private:
     // The key frame step, counted before the test (Ride tests first).
     int StepKeyframe(bool testFirst);
     void Move(bool accelerate);
-    int PlayerFacingCell(int r, int sector);
 };

@@ -5,7 +5,6 @@
 #include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
-#include "puzzle/HudGlyphs.h"
 #include "resources/Utilities.h"
 
 namespace {
@@ -20,27 +19,7 @@ uint32_t Magnitude(int v) { return v < 0 ? 0u - static_cast<uint32_t>(v) : stati
 
 DigitDisplay::DigitDisplay(Renderer* target) : renderer(target) {}
 
-DigitDisplay::~DigitDisplay() { FreeHudGlyphs({glyphs, ownsGlyphs, glyphWidth, glyphHeight}); }
-
-int DigitDisplay::CreateGlyphs(const char* text, plat::Colour colour, const plat::FontRequest* font) {
-    return CreateHudGlyphs({glyphs, ownsGlyphs, glyphWidth, glyphHeight}, text, colour, font) ? 1 : 0;
-}
-
-int DigitDisplay::UseGlyphs(TextureList* list) {
-    return UseHudGlyphs({glyphs, ownsGlyphs, glyphWidth, glyphHeight}, list) ? 1 : 0;
-}
-
-int DigitDisplay::LoadGlyphsFromFile(const char* path, int cellW, int cellH, int cellCount) {
-    return LoadHudGlyphsFromFile({glyphs, ownsGlyphs, glyphWidth, glyphHeight}, path, cellW, cellH, cellCount) ? 1 : 0;
-}
-
-int DigitDisplay::LoadGlyphsFromStream(FILE* file, long size, int cellW, int cellH, int cellCount) {
-    return LoadHudGlyphsFromStream({glyphs, ownsGlyphs, glyphWidth, glyphHeight}, file, size, cellW, cellH, cellCount)
-               ? 1
-               : 0;
-}
-
-int DigitDisplay::ReadGlyphSize() { return ReadHudGlyphSize(glyphs, &glyphWidth, &glyphHeight) ? 1 : 0; }
+DigitDisplay::~DigitDisplay() = default;
 
 void DigitDisplay::Configure(int places, int anchorX, int anchorY, int pad, int align, int signing, int number) {
     digits = places;

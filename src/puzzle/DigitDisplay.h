@@ -1,14 +1,8 @@
 #pragma once
-#include <cstdio>
-
 #include "platform/GfxTypes.h"
+#include "puzzle/HudGlyphs.h"
 
 class Renderer;
-struct TextureList;
-
-namespace plat {
-struct FontRequest;
-}
 
 // Where a number stands against its anchor. Horizontal numbers are laid from
 // the right; vertical ones are stacked with the last digit at the bottom. Any
@@ -16,21 +10,14 @@ struct FontRequest;
 enum DigitAlign : int { AlignLeft = 0, AlignCenter = 1, AlignRight = 2, AlignVertical = 3 };
 
 // An integer shown as sprites of one glyph texture per digit, in a fixed
-// number of places. Whoever changes value measures width and height again.
-class DigitDisplay {
+// number of places: glyphs 0 to 9 the digits, then the sign glyphs 10 to 12.
+// Whoever changes value measures width and height again.
+class DigitDisplay : public HudGlyphs {
 public:
     explicit DigitDisplay(Renderer* renderer);
     virtual ~DigitDisplay();
     DigitDisplay(const DigitDisplay&) = delete;
     DigitDisplay& operator=(const DigitDisplay&) = delete;
-
-    // Glyph sources: cells 0 to 9 the digits, then the sign glyphs 10 to 12.
-    // The display frees what it made; a list handed in stays its maker's.
-    int CreateGlyphs(const char* text, plat::Colour colour, const plat::FontRequest* font);
-    int UseGlyphs(TextureList* list);
-    int LoadGlyphsFromFile(const char* path, int cellW, int cellH, int cellCount);
-    int LoadGlyphsFromStream(FILE* file, long size, int cellW, int cellH, int cellCount);
-    int ReadGlyphSize();
 
     // Stores the settings, then measures.
     void Configure(int digits, int x, int y, int zeroPad, int alignment, int signMode, int value);
@@ -50,11 +37,8 @@ public:
     int alignment = AlignLeft;
     int signMode = 0;  // 1-3: glyph 10 before a positive, 11 before a negative value; 4: 10, 11 for 0, 12
     int x = 0, y = 0;
-    TextureList* glyphs = nullptr;
-    int glyphWidth = 0, glyphHeight = 0;
     int width = 0, height = 0;
     int valueDigits = 0;
-    int ownsGlyphs = 0;
     int digits = 0;
     int zeroPad = 0;  // places left of the first digit show glyph 0
 

@@ -6,67 +6,61 @@
 #include "platform/GlyphFont.h"
 #include "platform/Texture.h"
 
-namespace {
+HudGlyphs::~HudGlyphs() {
+    if (ownsGlyphs) DeleteTextureList(glyphs);
+}
 
-// Takes what a source made (or was given) as the display's sheet.
-bool Take(HudGlyphSlot slot, TextureList* made, bool ok, bool owned) {
+void HudGlyphs::Reset() {
+    if (ownsGlyphs) DeleteTextureList(glyphs);
+    glyphs = nullptr;
+    ownsGlyphs = 0;
+    glyphWidth = 0;
+    glyphHeight = 0;
+}
+
+int HudGlyphs::Take(TextureList* made, bool ok, bool owned) {
     if (!ok) {
         // A sheet cut short would leave the display half drawn and without size.
         if (owned) DeleteTextureList(made);
-        return false;
+        return 0;
     }
-    slot.glyphs = made;
-    slot.ownsGlyphs = owned ? 1 : 0;
-    ReadHudGlyphSize(made, &slot.glyphWidth, &slot.glyphHeight);
-    return true;
+    glyphs = made;
+    ownsGlyphs = owned ? 1 : 0;
+    ReadGlyphSize();
+    return 1;
 }
 
-void Reset(HudGlyphSlot slot) {
-    FreeHudGlyphs(slot);
-    slot.glyphWidth = 0;
-    slot.glyphHeight = 0;
-}
-
-}  // namespace
-
-void FreeHudGlyphs(HudGlyphSlot slot) {
-    if (slot.ownsGlyphs) DeleteTextureList(slot.glyphs);
-    slot.glyphs = nullptr;
-    slot.ownsGlyphs = 0;
-}
-
-bool ReadHudGlyphSize(const TextureList* glyphs, int* width, int* height) {
+int HudGlyphs::ReadGlyphSize() {
     const plat::Texture* first = glyphs ? glyphs->GetAt(0) : nullptr;
     plat::SurfaceDesc desc{};
-    if (!first || first->GetLevelDesc(0, &desc) < 0) return false;
-    *width = static_cast<int>(desc.width);
-    *height = static_cast<int>(desc.height);
-    return true;
+    if (!first || first->GetLevelDesc(0, &desc) < 0) return 0;
+    glyphWidth = static_cast<int>(desc.width);
+    glyphHeight = static_cast<int>(desc.height);
+    return 1;
 }
 
-bool CreateHudGlyphs(HudGlyphSlot slot, const char* text, plat::Colour colour, const plat::FontRequest* font,
-                     GlyphCells cells) {
-    Reset(slot);
+int HudGlyphs::CreateGlyphs(const char* text, plat::Colour colour, const plat::FontRequest* font) {
+    Reset();
     TextureList* made = nullptr;
-    const bool ok = CreateGlyphTextures(&made, text, colour, font, cells);
-    return Take(slot, made, ok, true);
+    const bool ok = CreateGlyphTextures(&made, text, colour, font, cells_);
+    return Take(made, ok, true);
 }
 
-bool UseHudGlyphs(HudGlyphSlot slot, TextureList* list) {
-    Reset(slot);
-    return Take(slot, list, list != nullptr, false);
+int HudGlyphs::UseGlyphs(TextureList* list) {
+    Reset();
+    return Take(list, list != nullptr, false);
 }
 
-bool LoadHudGlyphsFromFile(HudGlyphSlot slot, const char* path, int cellW, int cellH, int cellCount) {
-    Reset(slot);
+int HudGlyphs::LoadGlyphsFromFile(const char* path, int cellW, int cellH, int cellCount) {
+    Reset();
     TextureList* made = nullptr;
     const bool ok = LoadTextureCellsFromFile(&made, path, cellW, cellH, cellCount);
-    return Take(slot, made, ok, true);
+    return Take(made, ok, true);
 }
 
-bool LoadHudGlyphsFromStream(HudGlyphSlot slot, FILE* file, long size, int cellW, int cellH, int cellCount) {
-    Reset(slot);
+int HudGlyphs::LoadGlyphsFromStream(FILE* file, long size, int cellW, int cellH, int cellCount) {
+    Reset();
     TextureList* made = nullptr;
     const bool ok = LoadTextureCellsFromStream(&made, file, size, cellW, cellH, cellCount);
-    return Take(slot, made, ok, true);
+    return Take(made, ok, true);
 }

@@ -12,22 +12,36 @@ struct FontRequest;
 
 // The glyph sheet of a number or clock display, with who frees it and the
 // size of glyph 0, which spaces every glyph. The four sources release a sheet
-// the display made before taking the new one. On failure the display holds
-// no glyphs and no glyph size; a sheet made only in part is freed.
-struct HudGlyphSlot {
-    TextureList*& glyphs;
-    int& ownsGlyphs;
-    int& glyphWidth;
-    int& glyphHeight;
-};
+// the display made before taking the new one; each gives 1, or 0 on failure,
+// when the display holds no glyphs and no glyph size (a sheet made only in
+// part is freed).
+class HudGlyphs {
+public:
+    HudGlyphs(const HudGlyphs&) = delete;
+    HudGlyphs& operator=(const HudGlyphs&) = delete;
 
-bool CreateHudGlyphs(HudGlyphSlot slot, const char* text, plat::Colour colour, const plat::FontRequest* font,
-                     GlyphCells cells = GlyphCells::OwnAdvance);
-// The list stays its maker's; a null list fails.
-bool UseHudGlyphs(HudGlyphSlot slot, TextureList* list);
-bool LoadHudGlyphsFromFile(HudGlyphSlot slot, const char* path, int cellW, int cellH, int cellCount);
-bool LoadHudGlyphsFromStream(HudGlyphSlot slot, FILE* file, long size, int cellW, int cellH, int cellCount);
-// Frees the sheet when the display made it; the slot is empty afterwards.
-void FreeHudGlyphs(HudGlyphSlot slot);
-// The top level's size of the sheet's first cell; false, sizes untouched, without one.
-bool ReadHudGlyphSize(const TextureList* glyphs, int* width, int* height);
+    int CreateGlyphs(const char* text, plat::Colour colour, const plat::FontRequest* font);
+    // The list stays its maker's; a null list fails.
+    int UseGlyphs(TextureList* list);
+    int LoadGlyphsFromFile(const char* path, int cellW, int cellH, int cellCount);
+    int LoadGlyphsFromStream(FILE* file, long size, int cellW, int cellH, int cellCount);
+    // The top level's size of the sheet's first cell; 0, sizes untouched, without one.
+    int ReadGlyphSize();
+
+    TextureList* glyphs = nullptr;
+    int glyphWidth = 0, glyphHeight = 0;
+    int ownsGlyphs = 0;
+
+protected:
+    // How CreateGlyphs lays out its cells.
+    explicit HudGlyphs(GlyphCells cells = GlyphCells::OwnAdvance) : cells_(cells) {}
+    // Frees the sheet when the display made it.
+    ~HudGlyphs();
+
+private:
+    void Reset();
+    // Takes what a source made (or was given) as the display's sheet.
+    int Take(TextureList* made, bool ok, bool owned);
+
+    GlyphCells cells_;
+};

@@ -5,36 +5,12 @@
 #include "graphics/PlainSprite.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
-#include "puzzle/HudGlyphs.h"
 #include "resources/Utilities.h"
 
-TimeDisplay::TimeDisplay(Renderer* target) : renderer(target) {}
+// Every character is drawn one digit apart: the colon fills its cell.
+TimeDisplay::TimeDisplay(Renderer* target) : HudGlyphs(GlyphCells::AsWideAsFirst), renderer(target) {}
 
-TimeDisplay::~TimeDisplay() { FreeHudGlyphs({glyphs, ownsGlyphs, glyphWidth, glyphHeight}); }
-
-int TimeDisplay::CreateGlyphs(const char* glyphText, plat::Colour colour, const plat::FontRequest* font) {
-    // Every character is drawn one digit apart: the colon fills its cell.
-    return CreateHudGlyphs({glyphs, ownsGlyphs, glyphWidth, glyphHeight}, glyphText, colour, font,
-                           GlyphCells::AsWideAsFirst)
-               ? 1
-               : 0;
-}
-
-int TimeDisplay::UseGlyphs(TextureList* list) {
-    return UseHudGlyphs({glyphs, ownsGlyphs, glyphWidth, glyphHeight}, list) ? 1 : 0;
-}
-
-int TimeDisplay::LoadGlyphsFromFile(const char* path, int cellW, int cellH, int cellCount) {
-    return LoadHudGlyphsFromFile({glyphs, ownsGlyphs, glyphWidth, glyphHeight}, path, cellW, cellH, cellCount) ? 1 : 0;
-}
-
-int TimeDisplay::LoadGlyphsFromStream(FILE* file, long size, int cellW, int cellH, int cellCount) {
-    return LoadHudGlyphsFromStream({glyphs, ownsGlyphs, glyphWidth, glyphHeight}, file, size, cellW, cellH, cellCount)
-               ? 1
-               : 0;
-}
-
-int TimeDisplay::ReadGlyphSize() { return ReadHudGlyphSize(glyphs, &glyphWidth, &glyphHeight) ? 1 : 0; }
+TimeDisplay::~TimeDisplay() = default;
 
 void TimeDisplay::Configure(int anchorX, int anchorY, int pad, int detailLevel, int clockLayout, int milliseconds) {
     x = anchorX;

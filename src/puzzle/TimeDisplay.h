@@ -1,33 +1,20 @@
 #pragma once
-#include <cstdio>
-
 #include "platform/GfxTypes.h"
+#include "puzzle/HudGlyphs.h"
 
 class Renderer;
-struct TextureList;
-
-namespace plat {
-struct FontRequest;
-}
 
 // Which parts of the clock show; any other value shows the raw millisecond count.
 enum ClockLayout : int { HoursMinutesSeconds = 0, MinutesSeconds = 1, Seconds = 2 };
 
 // A millisecond count shown as a clock text, drawn from its right end with
 // glyphs 0 to 9 for the digits, 10 for ':' and 11 for '.'.
-class TimeDisplay {
+class TimeDisplay : public HudGlyphs {
 public:
     explicit TimeDisplay(Renderer* renderer);
     virtual ~TimeDisplay();
     TimeDisplay(const TimeDisplay&) = delete;
     TimeDisplay& operator=(const TimeDisplay&) = delete;
-
-    // As for DigitDisplay.
-    int CreateGlyphs(const char* text, plat::Colour colour, const plat::FontRequest* font);
-    int UseGlyphs(TextureList* list);
-    int LoadGlyphsFromFile(const char* path, int cellW, int cellH, int cellCount);
-    int LoadGlyphsFromStream(FILE* file, long size, int cellW, int cellH, int cellCount);
-    int ReadGlyphSize();
 
     void Configure(int x, int y, int zeroPad, int detail, int layout, int value);
     // Writes text from value.
@@ -40,9 +27,6 @@ public:
     Renderer* renderer = nullptr;  // not owned
     int value = 0;                 // milliseconds
     int x = 0, y = 0;              // the text's right end
-    TextureList* glyphs = nullptr;
-    int glyphWidth = 0, glyphHeight = 0;
-    int ownsGlyphs = 0;
     int zeroPad = 0;  // two digits for hours, minutes and seconds, three for milliseconds
     int detail = 1;   // 0 coarsest, 1 with seconds, 2 or more with milliseconds
     int layout = Seconds;

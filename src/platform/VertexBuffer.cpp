@@ -3,32 +3,25 @@
 #include <cstring>
 #include <new>
 
-#include "platform/BufferLock.h"
 #include "platform/GfxTypes.h"
 #include "platform/GraphicsDevice.h"
 
 namespace plat {
 
 VertexBuffer::VertexBuffer(GraphicsDevice* device, uint32_t length, uint32_t fvf)
-    : DeviceResource(device), length_(length), fvf_(fvf) {}
+    : DeviceBuffer(device, length), fvf_(fvf) {}
 
 bool VertexBuffer::Init() {
-    data_.reset(new (std::nothrow) uint8_t[length_]);
+    if (!DeviceBuffer::Init()) return false;
     drawCopy_.reset(new (std::nothrow) uint8_t[length_]);
-    if (!data_ || !drawCopy_) return false;
-    std::memset(data_.get(), 0, length_);
+    if (!drawCopy_) return false;
     std::memset(drawCopy_.get(), 0, length_);
     return true;
 }
 
-int VertexBuffer::Lock(uint32_t offset, uint32_t size, void** out, uint32_t) {
-    return LockBufferBytes(data_.get(), length_, &locked_, offset, size, out);
-}
-
 int VertexBuffer::Unlock() {
-    if (!locked_) return GfxInvalidCall;
-    locked_ = false;
-    ContentChanged();
+    const int result = DeviceBuffer::Unlock();
+    if (GfxFailed(result)) return result;
     std::memcpy(drawCopy_.get(), data_.get(), length_);
     // ARGB words are bytes B, G, R, A; GL 2.1 colour arrays read R, G, B, A.
     int colour = FvfDiffuseOffset(fvf_);

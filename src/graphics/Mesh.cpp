@@ -17,15 +17,19 @@ Mesh::~Mesh() { Unload(); }
 void Mesh::Unload() {
     for (uint32_t i = 0; textures && i < materialCount; ++i)
         if (ownsTexture[i] && textures[i]) textures[i]->Release();
+    FreeArrays();
+    materialCount = 0;
+    if (mesh) mesh->Release();
+    mesh = nullptr;
+}
+
+void Mesh::FreeArrays() {
     delete[] materials;
     delete[] ownsTexture;
     delete[] textures;
     materials = nullptr;
     ownsTexture = nullptr;
     textures = nullptr;
-    materialCount = 0;
-    if (mesh) mesh->Release();
-    mesh = nullptr;
 }
 
 std::string Mesh::SafeTextureName(const std::string& name) {
@@ -67,12 +71,7 @@ bool Mesh::ProcessMaterials(const std::vector<plat::XMaterial>& list) {
     textures = new (std::nothrow) plat::Texture*[materialCount];
     if (!materials || !ownsTexture || !textures) {
         // Unload would read the entries of arrays that were never filled.
-        delete[] materials;
-        delete[] ownsTexture;
-        delete[] textures;
-        materials = nullptr;
-        ownsTexture = nullptr;
-        textures = nullptr;
+        FreeArrays();
         return false;
     }
     for (uint32_t i = 0; i < materialCount; ++i) {

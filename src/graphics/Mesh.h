@@ -58,5 +58,7 @@ private:
     bool TakeMaterials(const std::vector<plat::XMaterial>& list, uint32_t count);
     plat::Texture* LoadMaterialTexture(const std::string& name);
     void Unload();
+    // The three per-subset arrays, textures not released.
+    void FreeArrays();
     void DrawSubsets(const plat::Material* material, plat::Texture* texture, bool ownMaterial, bool ownTexture);
 };

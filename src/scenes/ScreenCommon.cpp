@@ -112,11 +112,6 @@ void Game::TurnBookTo(SceneId loadId, bool forward) {
     if (book) book->StartPageTurn(forward ? 1 : 0);
 }
 
-void Game::UpdateBookAndSounds() {
-    if (book) book->Update();
-    if (soundPlayer) soundPlayer->Update();
-}
-
 uint32_t Game::FadeColour(int counter, int length) {
     if (length <= 0 || counter >= length) return 0xFFFFFFFFu;
     if (counter <= 0) return 0x00FFFFFFu;

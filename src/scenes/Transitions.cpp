@@ -12,6 +12,8 @@
 #include "scenes/Book.h"
 #include "scenes/Game.h"
 
+void Game::UpdateBookAndSounds() { Transitions::UpdateBookAndSound(*this); }
+
 bool Game::RunPageTurn() { return Transitions::RunPageTurn(*this); }
 void Game::DrawPageTurn() { Transitions::DrawPageTurn(*this); }
 void Game::RenderPageTurn3D() { Transitions::RenderPageTurn3D(*this); }

@@ -11,7 +11,8 @@
 // can be driven against a recording stand-in. Game's own steps forward here.
 namespace Transitions {
 
-// The book and the sound fades advance on every transition tick but a few.
+// The book and the sound fades advance on every transition tick but a few,
+// and at the end of every menu screen's tick.
 template <class G>
 void UpdateBookAndSound(G& g) {
     if (g.book) g.book->Update();

@@ -39,6 +39,10 @@ struct DeviceObjectInstance;
 // Release undoes a partial Init as well.
 class Game {
 public:
+    // The records table, below the current folder: read by the select and
+    // records screens, deleted from the options.
+    static constexpr const char* RecordsFile = "./data/res.csv";
+
     Game() = default;
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;

@@ -24,7 +24,6 @@ constexpr plat::Colour White = 0xFFFFFFFFu;
 constexpr int InfoLength = 150;
 constexpr int MenuRows = 5;
 constexpr int OptionsVolumeRow = 0, OptionsClearRow = 1, OptionsBackRow = 2, OptionsRows = 3;
-constexpr const char* RecordsFile = "./data/res.csv";
 
 // The splash's sound, where there is a player to play it on.
 SoundBuffer* InfoSoundOf(Game& g) {

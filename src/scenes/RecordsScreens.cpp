@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr const char* RecordsFile = "./data/res.csv";
-
 // The game just played as a record; its initials are filled in by the entry.
 RankingRecord RecordOf(const GameStage& stage) {
     RankingRecord r{};
@@ -68,7 +66,7 @@ bool LoadRankingScreen(Game& g, RankingRecord* newRecord) {
     complete = complete && g.LoadOwnSheet(&g.rankingGlyphs, "data/img/result_text.png", 32, 32, 44);
     complete = complete && g.LoadOwnSheet(&g.levelIcons, "data/img/lv_mode.png", 64, 64, 4);
     g.rankingBoard->Create(g.device, g.renderer, g.rankingGlyphs, g.levelIcons);
-    g.rankingBoard->Load(newRecord, RecordsFile);
+    g.rankingBoard->Load(newRecord, Game::RecordsFile);
     if (!complete) return false;
     g.LockSceneBanks();
     return true;

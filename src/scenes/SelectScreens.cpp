@@ -72,7 +72,7 @@ bool Game::LoadLevelSelect() {
     if (hiScore == 0) {
         auto board = std::make_unique<RankingBoard>();
         board->Create(device, renderer, nullptr, nullptr);
-        board->Load(nullptr, "./data/res.csv");
+        board->Load(nullptr, RecordsFile);
         hiScore = board->GetTopScore();
     }
     // The fade is reset by whoever enters this page, not here: coming back

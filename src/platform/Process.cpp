@@ -1,11 +1,9 @@
 #include "platform/Process.h"
 
-#include <SDL.h>
 #include <dlfcn.h>
 #include <malloc.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace plat {
@@ -25,11 +23,6 @@ std::string ExecutableFolder() {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return {};
     return path.substr(0, slash + 1);
-}
-
-void ErrorBox(const char* caption, const char* text) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) != 0)
-        std::fprintf(stderr, "%s: %s\n", caption, text);
 }
 
 void ReturnLargeBlocksToSystem() {

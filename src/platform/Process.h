@@ -7,8 +7,6 @@ namespace plat {
 std::string ExecutablePath();
 // The folder of the executable, ending in '/'.
 std::string ExecutableFolder();
-// A message box, or standard error where there is no display.
-void ErrorBox(const char* caption, const char* text);
 // The Windows failure code E_FAIL; a Linux parent sees its low 8 bits (5).
 constexpr int ExitFail = static_cast<int>(0x80004005u);
 

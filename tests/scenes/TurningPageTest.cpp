@@ -129,55 +129,58 @@ struct TurnStep {
     int wholeFrame;  // where colour and texture coordinates come from
 };
 
-TEST_F(TurningPageTest, ForwardTurnRunsThroughTheKeyFramesAndShrinksAtTheEnd) {
+struct TurnCase {
+    const char* name;
+    int forward;
+    int turning;
+    std::vector<TurnStep> steps;
+};
+
+// Forward runs through the key frames and shrinks at the end; backward grows
+// from the origin without colour until frame four.
+TEST_F(TurningPageTest, TurnsRunThroughTheKeyFramesAndRestOnTheirLastPose) {
+    const TurnCase turns[] = {
+        {"forward", 1, TurningForward,
+         {{1, TurningForward, 0, 0, 0.f, 0}, {3, TurningForward, 0, 1, 0.4f, 0}, {6, TurningForward, 1, 1, 0.f, 1},
+          {11, TurningForward, 2, 2, 0.f, 2}, {15, TurningForward, 2, 3, 0.8f, 2}, {21, TurningForward, 4, 4, 0.f, 4},
+          {24, TurningForward, 4, 5, 0.6f, 4}, {25, ForwardDone, 4, 5, 0.8f, 4}}},
+        {"backward", 0, TurningBackward,
+         {{1, TurningBackward, 5, 5, 0.f, 5}, {2, TurningBackward, 5, 4, 0.2f, 5}, {5, TurningBackward, 5, 4, 0.8f, 5},
+          {6, TurningBackward, 4, 4, 0.f, 4}, {9, TurningBackward, 4, 3, 0.6f, 4}, {21, TurningBackward, 1, 1, 0.f, 1},
+          {25, BackwardDone, 1, 0, 0.8f, 1}}},
+    };
+    for (const TurnCase& turn : turns) {
+        SCOPED_TRACE(turn.name);
+        TurningPage page;
+        ASSERT_TRUE(page.Init(device, bank.get(), &files, sounds.get(), player.get()));
+        page.StartTurn(turn.forward);
+        EXPECT_EQ(page.state, turn.turning);
+        int done = 0;
+        for (const TurnStep& s : turn.steps) {
+            while (done < s.updates) page.Update(), ++done;
+            SCOPED_TRACE(s.updates);
+            EXPECT_EQ(page.state, s.state);
+            EXPECT_TRUE(
+                SameVertices(Held(page), s.from == s.to ? Frame(s.from) : Between(s.from, s.to, s.f, s.wholeFrame)));
+        }
+        const std::vector<PageVertex> end = Held(page);
+        page.Update();
+        EXPECT_EQ(page.state, PageIdle);
+        EXPECT_TRUE(SameVertices(Held(page), end));
+        page.Update();
+        EXPECT_EQ(page.state, PageIdle);
+    }
+}
+
+TEST_F(TurningPageTest, ForwardTurnEndsAsFrameFourScaledAboutTheSpinesMiddle) {
     TurningPage page;
     ASSERT_TRUE(page.Init(device, bank.get(), &files, sounds.get(), player.get()));
     page.StartTurn(1);
-    EXPECT_EQ(page.state, TurningForward);
-    const TurnStep steps[] = {
-        {1, TurningForward, 0, 0, 0.f, 0},     {3, TurningForward, 0, 1, 0.4f, 0},
-        {6, TurningForward, 1, 1, 0.f, 1},     {11, TurningForward, 2, 2, 0.f, 2},
-        {15, TurningForward, 2, 3, 0.8f, 2},   {21, TurningForward, 4, 4, 0.f, 4},
-        {24, TurningForward, 4, 5, 0.6f, 4},   {25, ForwardDone, 4, 5, 0.8f, 4},
-    };
-    int done = 0;
-    for (const TurnStep& s : steps) {
-        while (done < s.updates) page.Update(), ++done;
-        SCOPED_TRACE(s.updates);
-        EXPECT_EQ(page.state, s.state);
-        EXPECT_TRUE(SameVertices(Held(page), s.from == s.to ? Frame(s.from) : Between(s.from, s.to, s.f, s.wholeFrame)));
-    }
-    // The last pose is frame 4 scaled by 0.2 about the spine's middle.
+    for (int i = 0; i < TurningPage::TurnTicks; ++i) page.Update();
     const std::vector<PageVertex> end = Held(page);
+    ASSERT_FALSE(end.empty());
     EXPECT_NEAR(end[4].x, -1.8f * 0.2f, 1e-6f);
     EXPECT_NEAR(end[4].z, 0.2f, 1e-6f);
-    page.Update();
-    EXPECT_EQ(page.state, PageIdle);
-    EXPECT_TRUE(SameVertices(Held(page), end));
-    page.Update();
-    EXPECT_EQ(page.state, PageIdle);
-}
-
-TEST_F(TurningPageTest, BackwardTurnGrowsFromTheOriginWithoutColourUntilFrameFour) {
-    TurningPage page;
-    ASSERT_TRUE(page.Init(device, bank.get(), &files, sounds.get(), player.get()));
-    page.StartTurn(0);
-    EXPECT_EQ(page.state, TurningBackward);
-    const TurnStep steps[] = {
-        {1, TurningBackward, 5, 5, 0.f, 5},  {2, TurningBackward, 5, 4, 0.2f, 5},
-        {5, TurningBackward, 5, 4, 0.8f, 5}, {6, TurningBackward, 4, 4, 0.f, 4},
-        {9, TurningBackward, 4, 3, 0.6f, 4}, {21, TurningBackward, 1, 1, 0.f, 1},
-        {25, BackwardDone, 1, 0, 0.8f, 1},
-    };
-    int done = 0;
-    for (const TurnStep& s : steps) {
-        while (done < s.updates) page.Update(), ++done;
-        SCOPED_TRACE(s.updates);
-        EXPECT_EQ(page.state, s.state);
-        EXPECT_TRUE(SameVertices(Held(page), s.from == s.to ? Frame(s.from) : Between(s.from, s.to, s.f, s.wholeFrame)));
-    }
-    page.Update();
-    EXPECT_EQ(page.state, PageIdle);
 }
 
 TEST_F(TurningPageTest, StartDuringATurnRestartsAndPlaysAnOverlappingSound) {

@@ -18,7 +18,6 @@
 #include "graphics/Model.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
-#include "input/MappedInput.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/Texture.h"
 #include "resources/ArchivePassword.h"
@@ -44,19 +43,16 @@ struct Sprite {
     uint32_t colour;
 };
 
-class MenuScreensTest : public SceneTest {
+class MenuScreensTest : public ScreenGameTest {
 protected:
     void SetUp() override {
-        SceneTest::SetUp();
+        ScreenGameTest::SetUp();
         if (HasFatalFailure()) return;
-        pack = std::make_unique<ZipArchive>(ArchivePassword().c_str());
-        ASSERT_TRUE(pack->AddArchive("data/mvk.dat"));
         book = std::make_unique<Book>();
-        ASSERT_TRUE(book->Init(device, bank.get(), pack.get(), sounds.get(), player.get()));
+        ASSERT_TRUE(book->Init(device, bank.get(), &pack, sounds.get(), player.get()));
         SoundBuffer* cursor = nullptr;
-        ASSERT_TRUE(sounds->CreateSoundFromSource(&cursor, pack.get(), "data/se/m00c0.wav", SoundBuffer::EffectFlags));
+        ASSERT_TRUE(sounds->CreateSoundFromSource(&cursor, &pack, "data/se/m00c0.wav", SoundBuffer::EffectFlags));
         cursorSound.reset(cursor);
-        WireGame(game, renderer.get(), bank.get(), sounds.get(), player.get(), pack.get(), &input);
         game.book = book.get();
         game.cursorSound = cursorSound.get();
     }
@@ -67,17 +63,17 @@ protected:
         renderer->ClearSprites();
         book.reset();
         cursorSound.reset();
-        SceneTest::TearDown();
+        ScreenGameTest::TearDown();
     }
 
     // One tick of the scene on show with this pad; changed unless told otherwise.
     void Tick(Pad p = None, bool changed = true) {
-        input.state = InputState{};
-        input.state.x = p.x;
-        input.state.y = p.y;
-        input.state.button[0] = p.decide ? 0xC0 : 0;
-        input.state.button[1] = p.cancel ? 0xC0 : 0;
-        input.changed = changed ? 1 : 0;
+        pad.state = InputState{};
+        pad.state.x = p.x;
+        pad.state.y = p.y;
+        pad.state.button[0] = p.decide ? 0xC0 : 0;
+        pad.state.button[1] = p.cancel ? 0xC0 : 0;
+        pad.changed = changed ? 1 : 0;
         ASSERT_TRUE(game.UpdateScene(game.Scene()));
     }
     // Loads a screen through the scene machine, with the book idle at its menu place.
@@ -124,11 +120,8 @@ protected:
         }
     }
 
-    std::unique_ptr<ZipArchive> pack;
     std::unique_ptr<Book> book;
     std::unique_ptr<SoundBuffer> cursorSound;
-    MappedInput input;
-    Game game;
 };
 
 // A scratch current folder with ./data in it, left again at the end.
@@ -523,7 +516,7 @@ TEST_F(MenuScreensTest, OptionsFrameShowsTheMeterCellsUpToTheVolume) {
 }
 
 TEST_F(MenuScreensTest, AStandingTableAndBookAreCopiedBackWithTheSamePixels) {
-    Model table(pack.get());
+    Model table(&pack);
     ASSERT_TRUE(table.Load(device, "data/board.x", bank.get(), "data/img/menu_bg.png"));
     game.menuBoard = &table;
     Enter(MenuLoad);
@@ -575,7 +568,7 @@ TEST_F(MenuScreensTest, AScreenWithAMissingPictureFailsToLoad) {
         EXPECT_EQ(game.Scene(), load);
         EXPECT_EQ(game.volumeMeter, nullptr);
     }
-    game.archive = pack.get();
+    game.archive = &pack;
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "graphics/Model.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
-#include "input/MappedInput.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/MatrixMath.h"
 #include "platform/SoundDevice.h"
@@ -26,10 +25,8 @@
 #include "puzzle/FloorCell.h"
 #include "puzzle/GameStage.h"
 #include "puzzle/PlayerActor.h"
-#include "resources/ArchivePassword.h"
 #include "resources/FileBuffer.h"
 #include "resources/SafeDelete.h"
-#include "resources/ZipArchive.h"
 #include "scenes/Book.h"
 #include "scenes/Game.h"
 #include "scenes/ScreenPad.h"
@@ -73,19 +70,16 @@ struct WatchedStage : GameStage {
 
 enum class Music { None, Wav, Ogg, BadOggAndWav };
 
-class PlayScreenTest : public SceneTest {
+class PlayScreenTest : public ScreenGameTest {
 protected:
     void SetUp() override {
-        SceneTest::SetUp();
+        ScreenGameTest::SetUp();
         if (HasFatalFailure()) return;
-        pack = std::make_unique<ZipArchive>(ArchivePassword().c_str());
-        ASSERT_TRUE(pack->AddArchive("data/mvk.dat"));
         folder = fs::path(::testing::TempDir()) /
                  ("play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder / "data");
         ASSERT_TRUE(loose.SetRoot(folder.string()));
-        WireGame(game, renderer.get(), bank.get(), sounds.get(), player.get(), pack.get(), &input);
         game.looseFiles = &loose;
     }
     void TearDown() override {
@@ -96,12 +90,12 @@ protected:
         UnwireGame(game);
         renderer->ClearSprites();
         fs::remove_all(folder);
-        SceneTest::TearDown();
+        ScreenGameTest::TearDown();
     }
 
     void CopyFromPack(const char* member, const char* as) {
         FileBuffer data;
-        ASSERT_TRUE(pack->LoadFile(member, &data)) << member;
+        ASSERT_TRUE(pack.LoadFile(member, &data)) << member;
         std::ofstream out(folder / as, std::ios::binary);
         out.write(reinterpret_cast<const char*>(data.Data()), static_cast<std::streamsize>(data.Size()));
     }
@@ -128,21 +122,18 @@ protected:
     }
 
     void Press(int button) {
-        input.state = InputState{};
-        input.state.button[button] = 0xC0;
-        input.changed = 1;
+        pad.state = InputState{};
+        pad.state.button[button] = 0xC0;
+        pad.changed = 1;
     }
     void Hold(int button) {
-        input.state = InputState{};
-        input.state.button[button] = 0x80;
-        input.changed = 0;
+        pad.state = InputState{};
+        pad.state.button[button] = 0x80;
+        pad.changed = 0;
     }
 
-    std::unique_ptr<ZipArchive> pack;
     fs::path folder;
     Directory loose;
-    MappedInput input;
-    Game game;
 };
 
 TEST_F(PlayScreenTest, LoadSetsTheLightTheClearColourAndANewStage) {
@@ -350,7 +341,7 @@ TEST_F(PlayScreenTest, MusicFadesOutAfterTheLeaveAndTheNextGameFreesItsDuplicate
 
 TEST_F(PlayScreenTest, WithoutMusicNothingIsPlayedOrStopped) {
     SoundBuffer* other = nullptr;
-    ASSERT_TRUE(sounds->CreateSoundFromSource(&other, pack.get(), "data/se/m00c0.wav", SoundBuffer::EffectFlags));
+    ASSERT_TRUE(sounds->CreateSoundFromSource(&other, &pack, "data/se/m00c0.wav", SoundBuffer::EffectFlags));
     std::unique_ptr<SoundBuffer> owned(other);
     Start();
     const int otherId = player->Play(other, true, 0);
@@ -373,7 +364,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(book.Init(device, bank.get(), &files, sounds.get(), player.get()));
         book.Update();
-        board = std::make_unique<Model>(pack.get());
+        board = std::make_unique<Model>(&pack);
         board->Load(device, "data/board.x", bank.get(), "data/img/menu_bg.png");
         game.menuCameraPoint[1] = 12.f;
         game.menuCameraPoint[2] = -5.f;

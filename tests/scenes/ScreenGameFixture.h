@@ -1,4 +1,5 @@
 #pragma once
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,7 +13,8 @@
 #include "resources/ZipArchive.h"
 #include "scenes/Game.h"
 
-// The built pack as the game's archive; names in `hidden` read as missing.
+// The built pack as the game's archive; names in `hidden` read as missing,
+// those in `garbled` as a few bytes that are no file of their kind.
 class HidingArchive : public ZipArchive {
 public:
     HidingArchive() : ZipArchive(ArchivePassword().c_str()) {}
@@ -21,9 +23,15 @@ public:
             if (out) out->Reset();
             return false;
         }
+        if (name && out && garbled.count(name)) {
+            static const char junk[] = "not this";
+            if (!out->Allocate(sizeof junk)) return false;
+            std::memcpy(out->Data(), junk, sizeof junk);
+            return true;
+        }
         return ZipArchive::LoadFile(name, out);
     }
-    std::set<std::string> hidden;
+    std::set<std::string> hidden, garbled;
 };
 
 // Points a test's game at the test's renderer, banks, pack and pad.

@@ -4,10 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,36 +16,15 @@
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
 #include "input/InputState.h"
-#include "input/MappedInput.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/MatrixMath.h"
 #include "platform/SoundFormat.h"
 #include "puzzle/Die.h"
-#include "resources/ArchivePassword.h"
-#include "resources/FileBuffer.h"
-#include "resources/ZipArchive.h"
 #include "scenes/Book.h"
 #include "scenes/TurningPage.h"
 #include "scenes/Game.h"
 
 namespace {
-
-// The game's pack with members that can be taken away or spoiled.
-class ShadedPack : public ZipArchive {
-public:
-    ShadedPack() : ZipArchive(ArchivePassword().c_str()) {}
-    bool LoadFile(const char* name, FileBuffer* out) override {
-        if (hidden.count(name)) return false;
-        if (garbled.count(name)) {
-            static const char junk[] = "not this";
-            if (!out->Allocate(sizeof junk)) return false;
-            std::memcpy(out->Data(), junk, sizeof junk);
-            return true;
-        }
-        return ZipArchive::LoadFile(name, out);
-    }
-    std::set<std::string> hidden, garbled;
-};
 
 // The current folder moved into a fresh one with an empty data folder, where
 // the screens look for the records.
@@ -86,19 +63,17 @@ struct Keys {
 };
 constexpr Keys Up{-1000}, Down{1000}, Decide{0, true}, Cancel{0, false, true};
 
-class SelectScreens : public SceneTest {
+class SelectScreens : public ScreenGameTest {
 protected:
     void SetUp() override {
-        SceneTest::SetUp();
+        ScreenGameTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(pack.AddArchive("data/mvk.dat"));
         ASSERT_TRUE(book.Init(device, bank.get(), &files, sounds.get(), player.get()));
         ASSERT_TRUE(sounds->CreateSoundFromSource(&cursor, &pack, "data/se/m00c0.wav", SoundBuffer::EffectFlags));
         // Where the main menu leaves the book.
         book.position = {0.f, -3.f, 0.f};
         book.angle = 0.f;
         book.Update();
-        WireGame(game, renderer.get(), bank.get(), sounds.get(), player.get(), &pack, &input);
         game.book = &book;
         game.cursorSound = cursor;
     }
@@ -107,21 +82,21 @@ protected:
         game.ClearSceneBanks();
         UnwireGame(game);
         delete cursor;
-        SceneTest::TearDown();
+        ScreenGameTest::TearDown();
     }
 
     // One tick of the scene on show, with the pad changed (keys) or not (none).
     void Tick(Keys keys) {
-        input.state = InputState{};
-        input.state.y = keys.y;
-        if (keys.decide) input.state.button[0] = ButtonHeld;
-        if (keys.cancel) input.state.button[1] = ButtonHeld;
-        input.changed = 1;
+        pad.state = InputState{};
+        pad.state.y = keys.y;
+        if (keys.decide) pad.state.button[0] = ButtonHeld;
+        if (keys.cancel) pad.state.button[1] = ButtonHeld;
+        pad.changed = 1;
         ASSERT_TRUE(game.UpdateScene(game.Scene()));
     }
     void Tick() {
-        input.state = InputState{};
-        input.changed = 0;
+        pad.state = InputState{};
+        pad.changed = 0;
         ASSERT_TRUE(game.UpdateScene(game.Scene()));
     }
     void TicksUntilBookIdle() {
@@ -158,11 +133,8 @@ protected:
     }
 
     InRecordsFolder records;
-    ShadedPack pack;
     Book book;
-    MappedInput input;
     SoundBuffer* cursor = nullptr;
-    Game game;
 };
 
 }  // namespace
@@ -275,8 +247,8 @@ TEST_F(SelectScreens, DieCursorWrapsAndTurnsThePreviewToTheNewKind) {
 
 TEST_F(SelectScreens, HeldStickMovesTheCursorOnlyOnChangedTicks) {
     Enter(LevelSelectLoad);
-    input.state.y = 1000;
-    input.changed = 0;
+    pad.state.y = 1000;
+    pad.changed = 0;
     ASSERT_TRUE(game.UpdateScene(game.Scene()));
     EXPECT_EQ(game.difficulty, Normal);
     EXPECT_FALSE(CursorPlayed());

@@ -178,6 +178,10 @@ void BoardActor::Update() {
             frame = frameCount > 0 ? (frame + 1) % frameCount : 0;
         }
     }
+    TickState();
+}
+
+void BoardActor::TickState() {
     switch (state) {
         case ActorState::Walk: TickWalk(); break;
         case ActorState::Climb: TickClimb(); break;

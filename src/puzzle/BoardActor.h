@@ -186,6 +186,8 @@ protected:
     void StepCell(Direction d);
     // Every change of movement state: SetState picks the animation, then the state is written.
     void EnterState(ActorState s);
+    // The tick operation of the state; none while idle.
+    void TickState();
     // One tick of the velocity added to the offset.
     void Drift();
     // One tick of a timed move: the counter counts it and the offset drifts;

@@ -85,19 +85,7 @@ void PlayerActor::Init(Board* playBoard, int walk, int climb, int stepDown, int 
     BoardActor::Init(playBoard, walk, climb, stepDown, ride, drop, fall, gone, respawn);
 }
 
-void PlayerActor::Update() {
-    switch (state) {
-        case ActorState::Walk: TickWalk(); break;
-        case ActorState::Climb: TickClimb(); break;
-        case ActorState::StepDown: TickStepDown(); break;
-        case ActorState::Ride: TickRide(); break;
-        case ActorState::Drop: TickDrop(); break;
-        case ActorState::Fall: TickFall(); break;
-        case ActorState::Gone: TickGone(); break;
-        case ActorState::Respawn: TickRespawn(); break;
-        case ActorState::Idle: break;
-    }
-}
+void PlayerActor::Update() { TickState(); }
 
 void PlayerActor::SetState(ActorState s, int /*unused*/) {
     animRow = ActorStateRow(s);

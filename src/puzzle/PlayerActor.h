@@ -35,6 +35,7 @@ public:
              Directory* files) override;
     void Init(Board* board, int walk, int climb, int stepDown, int ride, int drop, int fall, int gone,
               int respawn) override;
+    // The state's tick alone: the key frames move the picture, not the frame counter.
     void Update() override;
     void SetState(ActorState s, int unused) override;
     void StartClimb(Direction d) override;

@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileSystem.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,15 +93,10 @@ bool AtomicFile::Write(const void* data, size_t size) {
 
 bool AtomicFile::CopyFrom(const std::string& source) {
     if (fd_ < 0) return false;
-    // Non-blocking, so that a pipe at that name cannot stall the open.
-    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) return Fail("cannot read " + source, errno);
-    struct stat st;
-    const int error = ::fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
-    if (error) {
-        ::close(in);
-        return Fail("cannot read " + source, error);
-    }
+    // The records code names a source it cannot read in words of its own.
+    const OpenedFile file = OpenRegularFile(source.c_str(), FileAccess::Read, Refusal::Quiet);
+    if (file.fd < 0) return Fail("cannot read " + source, file.error);
+    const int in = file.fd;
     char piece[CopyPiece];
     for (;;) {
         const ssize_t n = ::read(in, piece, sizeof piece);
@@ -116,7 +113,7 @@ bool AtomicFile::CopyFrom(const std::string& source) {
         }
     }
     ::close(in);
-    if (::fchmod(fd_, st.st_mode & 07777) != 0) return Fail("cannot give " + temp_ + " the file's permissions", errno);
+    if (::fchmod(fd_, file.mode) != 0) return Fail("cannot give " + temp_ + " the file's permissions", errno);
     return true;
 }
 

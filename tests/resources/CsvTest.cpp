@@ -53,8 +53,16 @@ const std::vector<SplitCase>& SplitCases() {
         {"line without an end", "a,b", {{"a", "b"}}, {1}},
         {"lines ending in CR only stay one line", "a\rb\r", {{"ab"}}, {2}},
         {"NUL bytes are kept", std::string("a\0b,c\r\n", 7), {{std::string("a\0b", 3), "c"}}, {1}},
-        {"a long line is read in pieces", std::string(600, 'a') + "\r\n",
-         {{std::string(524, 'a')}, {std::string(76, 'a')}}, {524, 76}},
+        {"a line longer than LineMax is one row without fields", "a\r\n" + std::string(6000, 'x') + "\r\nb\r\n",
+         {{"a"}, {}, {"b"}}, {1, 0, 1}},
+        {"a line cut at LineMax just before its end", std::string(CsvReader::LineMax, 'x') + "\nb\n", {{}, {"b"}},
+         {0, 1}},
+        {"a line of LineMax bytes that ends the data", std::string(CsvReader::LineMax, 'x'),
+         {{std::string(CsvReader::LineMax, 'x')}}, {static_cast<int>(CsvReader::LineMax)}},
+        {"a quoted field cut at LineMax goes on", "\"" + std::string(600, 'q') + "\",z\r\n",
+         {{std::string(600, 'q'), "z"}}, {1}},
+        {"a row too long skips the rest of its line", "\"" + std::string(5000, 'q') + "\r\nb\r\n", {{}, {"b"}},
+         {0, 1}},
     };
     return cases;
 }

@@ -212,6 +212,7 @@ bool RankingBoard::Save() {
     }
     std::string error;
     if (!plat::AtomicFile::Replace(path, text, &error)) return fail(error);
+    plat::AtomicFile::RemoveLeftovers(backup);
     if (keepOldFile)
         std::fprintf(stderr, "records file %s: the damaged file was kept as %s before the records were saved\n",
                      path.c_str(), backup.c_str());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/FileSizeLimit.h"
+#include "common/SpecialFiles.h"
 #include "RecordsFixtures.h"
 #include "resources/CsvReader.h"
 #include "scenes/RankingBoard.h"
@@ -173,6 +174,11 @@ TEST(RankingBoardLoad, DamagedFilesReadAsFarAsTheyGoWithOneLineOnStandardError) 
         {"an empty name reads back empty", RecordLine(1, 5, 1, 0, "00:01", ""), {MakeRecord(1, 5, 1, 0, "00:01", "")},
          nullptr},
         {"an empty file", "", {}, nullptr},
+        {"one unquoted line far longer than a row",
+         goodLine + std::string(6000, 'x') + "\r\n" + RecordLine(3, 400, 2, 1, "00:04", "BB") +
+             RecordLine(4, 300, 2, 1, "00:03", "CC"),
+         {good, zero, MakeRecord(3, 400, 2, 1, "00:04", "BB"), MakeRecord(4, 300, 2, 1, "00:03", "CC")},
+         "row 2 is too long"},
     };
     RecordsFolder dir;
     for (const auto& c : cases) {
@@ -501,4 +507,67 @@ TEST(RankingBoardSave, APrivateFileAndItsBackupStayPrivate) {
         ASSERT_EQ(stat(dir.File(name).c_str(), &st), 0) << name;
         EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
     }
+}
+
+TEST(RankingBoardLoad, WhatBlocksAtTheRecordsNameIsAnEmptyTableThatIsNeverReplaced) {
+    for (const SpecialFileCase& c : SpecialFileCases) {
+        SCOPED_TRACE(c.what);
+        RecordsFolder dir;
+        ASSERT_TRUE(MakeSpecialFile(dir.File(), c.kind));
+        const auto before = std::filesystem::symlink_status(dir.File()).type();
+        HangGuard guard(c.what);
+        for (const bool withResult : {false, true}) {
+            RankingBoard board;
+            RankingRecord result = MakeRecord(1, 50, 1, 0, "00:01", "");
+            const std::string err = LoadCapturing(board, withResult ? &result : nullptr, dir.File());
+            EXPECT_EQ(Lines(err), 1) << err;
+            EXPECT_NE(err.find(dir.File()), std::string::npos) << err;
+            EXPECT_NE(err.find("the table starts empty"), std::string::npos) << err;
+            if (!withResult) {
+                EXPECT_EQ(board.Row(0), nullptr);
+                continue;
+            }
+            EXPECT_EQ(board.Row(0), board.NameEntry());
+            EXPECT_EQ(board.Row(1), nullptr);
+            CaptureStderr();
+            EXPECT_TRUE(FinishEntry(board));
+            const std::string saveErr = GetCapturedStderr();
+            EXPECT_EQ(Lines(saveErr), 1) << saveErr;
+            EXPECT_NE(saveErr.find("not saved"), std::string::npos) << saveErr;
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(dir.File()).type(), before);
+        EXPECT_EQ(Names(dir), std::set<std::string>{"res.csv"});
+    }
+}
+
+TEST(RankingBoardSave, TheLeftoversOfAKilledSaveGoAndNothingElseBesideThem) {
+    RecordsFolder dir;
+    WriteAllBytes(dir.File(), "\"1\",\"2\"\r\n");  // damaged: the save makes a backup too
+    WriteAllBytes(dir.File("victim"), "someone else's file\n");
+    const std::set<std::string> leftovers = {"res.csv.tmp-AbC123", "res.csv.tmp-zzzzzz", "res.csv.bak.tmp-9x9X9x"};
+    const std::set<std::string> kept = {
+        "res.csv.tmp-abc12",   "res.csv.tmp-abc1234", "res.csv.tmp-ab.c12", "other.csv.tmp-abcdef",
+        "res.csv.tmp",         "xres.csv.tmp-abcdef", "victim",             "res.csv.tmp-Link00",
+        "res.csv.tmp-Dir000",  "res.csv.tmp-Fifo00",
+    };
+    for (const std::string& name : leftovers) WriteAllBytes(dir.File(name), "half a save");
+    for (const std::string& name : kept)
+        if (name.find("00") == std::string::npos && name != "victim") WriteAllBytes(dir.File(name), "not ours");
+    ASSERT_EQ(symlink(dir.File("victim").c_str(), dir.File("res.csv.tmp-Link00").c_str()), 0);
+    ASSERT_TRUE(MakeSpecialFile(dir.File("res.csv.tmp-Dir000"), SpecialFile::Folder));
+    ASSERT_TRUE(MakeSpecialFile(dir.File("res.csv.tmp-Fifo00"), SpecialFile::Fifo));
+
+    HangGuard guard("a save beside a FIFO");
+    RankingBoard board;
+    RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
+    LoadCapturing(board, &result, dir.File());
+    CaptureStderr();
+    EXPECT_TRUE(FinishEntry(board));
+    GetCapturedStderr();
+
+    std::set<std::string> expected = kept;
+    expected.insert({"res.csv", "res.csv.bak"});
+    EXPECT_EQ(Names(dir), expected);
+    EXPECT_EQ(ReadAllBytes(dir.File("victim")), "someone else's file\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("res.csv.tmp-Link00")));
 }

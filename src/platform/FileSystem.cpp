@@ -48,9 +48,9 @@ const char* KindOfFile(mode_t mode) {
 
 int OpenFlags(FileAccess access) {
     switch (access) {
-    case FileAccess::Read: return O_RDONLY;
-    case FileAccess::ReadWrite: return O_RDWR;
-    case FileAccess::Write: return O_WRONLY | O_CREAT;
+        case FileAccess::Read: return O_RDONLY;
+        case FileAccess::ReadWrite: return O_RDWR;
+        case FileAccess::Write: return O_WRONLY | O_CREAT;
     }
     return O_RDONLY;
 }

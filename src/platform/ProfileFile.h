@@ -55,8 +55,7 @@ public:
     // A regular file's bytes, at most MaxBytes of them; false (and *out empty)
     // for anything that cannot be read, *missing telling whether nothing was
     // there and *problem why, when given.
-    static bool ReadWholeFile(const std::string& path, std::string* out, bool* missing,
-                              std::string* problem = nullptr);
+    static bool ReadWholeFile(const std::string& path, std::string* out, bool* missing, std::string* problem = nullptr);
 
 private:
     struct Entry {

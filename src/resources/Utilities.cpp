@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cstdarg>
 #include <climits>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

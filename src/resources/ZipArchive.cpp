@@ -93,8 +93,10 @@ bool ZipArchive::LoadFile(const char* name, FileBuffer* out) {
 
     zip_file_t* zf = zip_fopen_index_encrypted(za, static_cast<zip_uint64_t>(index), 0, password);
     if (!zf) {
-        std::fprintf(stderr, "archive member %s cannot be opened (libzip error %d: the password is refused or the member damaged)\n", name,
-                     zip_error_code_zip(zip_get_error(za)));
+        std::fprintf(
+            stderr,
+            "archive member %s cannot be opened (libzip error %d: the password is refused or the member damaged)\n",
+            name, zip_error_code_zip(zip_get_error(za)));
         zip_error_clear(za);
         return false;
     }

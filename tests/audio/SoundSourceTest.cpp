@@ -7,11 +7,11 @@
 #include <string>
 
 #include "AudioFixtures.h"
-#include "common/HostileFiles.h"
-#include "common/SpecialFiles.h"
 #include "audio/OggSoundSource.h"
 #include "audio/SoundBank.h"
 #include "audio/WavSoundSource.h"
+#include "common/HostileFiles.h"
+#include "common/SpecialFiles.h"
 #include "platform/SoundDevice.h"
 
 namespace {

@@ -24,10 +24,10 @@ bool MakeSpecialFile(const std::string& path, SpecialFile kind) {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
     switch (kind) {
-    case SpecialFile::Fifo: return mkfifo(path.c_str(), 0600) == 0;
-    case SpecialFile::Folder: return mkdir(path.c_str(), 0700) == 0;
-    case SpecialFile::LinkToZero: return symlink("/dev/zero", path.c_str()) == 0;
-    case SpecialFile::LinkToNull: return symlink("/dev/null", path.c_str()) == 0;
+        case SpecialFile::Fifo: return mkfifo(path.c_str(), 0600) == 0;
+        case SpecialFile::Folder: return mkdir(path.c_str(), 0700) == 0;
+        case SpecialFile::LinkToZero: return symlink("/dev/zero", path.c_str()) == 0;
+        case SpecialFile::LinkToNull: return symlink("/dev/null", path.c_str()) == 0;
     }
     return false;
 }

@@ -43,7 +43,8 @@ protected:
 
 TEST_F(FileSystemTest, WhatIsNoRegularFileIsRefusedAtOnceAndLeftAsItIs) {
     const std::string path = dir + "f";
-    for (const plat::FileAccess access : {plat::FileAccess::Read, plat::FileAccess::ReadWrite, plat::FileAccess::Write}) {
+    for (const plat::FileAccess access :
+         {plat::FileAccess::Read, plat::FileAccess::ReadWrite, plat::FileAccess::Write}) {
         for (const SpecialFileCase& c : SpecialFileCases) {
             SCOPED_TRACE(std::string(c.what) + ", access " + std::to_string(static_cast<int>(access)));
             ASSERT_TRUE(MakeSpecialFile(path, c.kind));

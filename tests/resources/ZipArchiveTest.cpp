@@ -30,8 +30,7 @@ bool IsDiagnosticLine(const std::string& err, const std::string& member) {
     const std::string head = "archive member " + member + " cannot be opened (libzip error ";
     if (err.compare(0, head.size(), head) != 0 || err.back() != '\n') return false;
     const size_t digits = err.find_first_not_of("0123456789", head.size());
-    return digits > head.size() && digits != std::string::npos &&
-           std::count(err.begin(), err.end(), '\n') == 1;
+    return digits > head.size() && digits != std::string::npos && std::count(err.begin(), err.end(), '\n') == 1;
 }
 
 std::string Text(const FileBuffer& b) { return std::string(reinterpret_cast<const char*>(b.Data()), b.Size()); }

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "RecordsFixtures.h"
 #include "common/FileSizeLimit.h"
 #include "common/SpecialFiles.h"
-#include "RecordsFixtures.h"
 #include "resources/CsvReader.h"
 #include "scenes/RankingBoard.h"
 #include "scenes/RankingEntry.h"
@@ -107,6 +107,15 @@ bool FinishEntry(RankingBoard& board) {
     return false;
 }
 
+// A new best result entered over the file at path and saved; what the save put on standard error.
+std::string SaveNewBest(RankingBoard& board, const std::string& path) {
+    RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
+    LoadCapturing(board, &result, path);
+    CaptureStderr();
+    EXPECT_TRUE(FinishEntry(board));
+    return GetCapturedStderr();
+}
+
 }  // namespace
 
 TEST(RankingBoardLoad, AMissingFileIsAnEmptyTableWithoutAMessage) {
@@ -156,22 +165,32 @@ TEST(RankingBoardLoad, DamagedFilesReadAsFarAsTheyGoWithOneLineOnStandardError) 
         std::vector<RankingRecord> rows;
         const char* message;  // part of the one line expected; null: no line
     } cases[] = {
-        {"a row with a field missing", goodLine + "\"2\",\"200\",\"1\",\"0\",\"02:00\"\r\n" + goodLine,
-         {good, zero, good}, "row 2 has 5 fields, not 6"},
+        {"a row with a field missing",
+         goodLine + "\"2\",\"200\",\"1\",\"0\",\"02:00\"\r\n" + goodLine,
+         {good, zero, good},
+         "row 2 has 5 fields, not 6"},
         {"an empty line among the rows", goodLine + "\r\n" + goodLine, {good, zero, good}, "row 2 has 0 fields"},
         {"a file cut short in a row", goodLine + "\"2\",\"20", {good, zero}, "row 2 has 2 fields"},
         {"numbers with blanks, signs, trailing letters",
-         "\" 12x\",\"-3\",\"+7\",\"abc\",\"t\",\"n\"\r\n", {MakeRecord(12, -3, 7, 0, "t", "n")},
+         "\" 12x\",\"-3\",\"+7\",\"abc\",\"t\",\"n\"\r\n",
+         {MakeRecord(12, -3, 7, 0, "t", "n")},
          "row 1 has a rank that is not a whole number"},
         {"numbers out of range are held at the limits",
-         "\"1\",\"99999999999\",\"-99999999999\",\"0\",\"\",\"\"\r\n", {MakeRecord(1, INT_MAX, INT_MIN, 0, "", "")},
+         "\"1\",\"99999999999\",\"-99999999999\",\"0\",\"\",\"\"\r\n",
+         {MakeRecord(1, INT_MAX, INT_MIN, 0, "", "")},
          "row 1 has a score that is out of range; it is held at 2147483647"},
-        {"an empty number is 0", "\"1\",\"\",\"2\",\"3\",\"\",\"\"\r\n", {MakeRecord(1, 0, 2, 3, "", "")},
+        {"an empty number is 0",
+         "\"1\",\"\",\"2\",\"3\",\"\",\"\"\r\n",
+         {MakeRecord(1, 0, 2, 3, "", "")},
          "score that is not a whole number"},
         {"more than ten rows", twelve, ten, "more than 10 rows"},
-        {"long texts are cut, quietly", RecordLine(1, 5, 1, 0, "1234567890AB", "ABCD"),
-         {MakeRecord(1, 5, 1, 0, "123456789", "ABC")}, nullptr},
-        {"an empty name reads back empty", RecordLine(1, 5, 1, 0, "00:01", ""), {MakeRecord(1, 5, 1, 0, "00:01", "")},
+        {"long texts are cut, quietly",
+         RecordLine(1, 5, 1, 0, "1234567890AB", "ABCD"),
+         {MakeRecord(1, 5, 1, 0, "123456789", "ABC")},
+         nullptr},
+        {"an empty name reads back empty",
+         RecordLine(1, 5, 1, 0, "00:01", ""),
+         {MakeRecord(1, 5, 1, 0, "00:01", "")},
          nullptr},
         {"an empty file", "", {}, nullptr},
         {"one unquoted line far longer than a row",
@@ -429,11 +448,7 @@ TEST(RankingBoardSave, APlantedLinkIsNeverWrittenThrough) {
         const std::string victimBefore = ReadAllBytes(dir.File("victim"));
 
         RankingBoard board;
-        RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
-        LoadCapturing(board, &result, dir.File());
-        CaptureStderr();
-        EXPECT_TRUE(FinishEntry(board));
-        GetCapturedStderr();
+        SaveNewBest(board, dir.File());
 
         EXPECT_EQ(ReadAllBytes(dir.File("victim")), victimBefore);
         std::set<std::string> names{"res.csv", "victim", c.link};
@@ -471,11 +486,7 @@ TEST(RankingBoardSave, ADamagedFileIsKeptAsTheBackupAndACleanOneIsNot) {
         WriteAllBytes(dir.File(), c.bytes);
         WriteAllBytes(dir.File("res.csv.bak"), olderBackup);
         RankingBoard board;
-        RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
-        LoadCapturing(board, &result, dir.File());
-        CaptureStderr();
-        EXPECT_TRUE(FinishEntry(board));
-        const std::string err = GetCapturedStderr();
+        const std::string err = SaveNewBest(board, dir.File());
         EXPECT_EQ(ReadAllBytes(dir.File("res.csv.bak")), c.damaged ? c.bytes : olderBackup);
         if (c.damaged) {
             EXPECT_EQ(Lines(err), 1) << err;
@@ -497,11 +508,7 @@ TEST(RankingBoardSave, APrivateFileAndItsBackupStayPrivate) {
     WriteAllBytes(dir.File(), "\"1\",\"2\"\r\n");
     ASSERT_EQ(chmod(dir.File().c_str(), 0600), 0);
     RankingBoard board;
-    RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
-    LoadCapturing(board, &result, dir.File());
-    CaptureStderr();
-    EXPECT_TRUE(FinishEntry(board));
-    GetCapturedStderr();
+    SaveNewBest(board, dir.File());
     for (const char* name : {"res.csv", "res.csv.bak"}) {
         struct stat st;
         ASSERT_EQ(stat(dir.File(name).c_str(), &st), 0) << name;
@@ -546,9 +553,16 @@ TEST(RankingBoardSave, TheLeftoversOfAKilledSaveGoAndNothingElseBesideThem) {
     WriteAllBytes(dir.File("victim"), "someone else's file\n");
     const std::set<std::string> leftovers = {"res.csv.tmp-AbC123", "res.csv.tmp-zzzzzz", "res.csv.bak.tmp-9x9X9x"};
     const std::set<std::string> kept = {
-        "res.csv.tmp-abc12",   "res.csv.tmp-abc1234", "res.csv.tmp-ab.c12", "other.csv.tmp-abcdef",
-        "res.csv.tmp",         "xres.csv.tmp-abcdef", "victim",             "res.csv.tmp-Link00",
-        "res.csv.tmp-Dir000",  "res.csv.tmp-Fifo00",
+        "res.csv.tmp-abc12",
+        "res.csv.tmp-abc1234",
+        "res.csv.tmp-ab.c12",
+        "other.csv.tmp-abcdef",
+        "res.csv.tmp",
+        "xres.csv.tmp-abcdef",
+        "victim",
+        "res.csv.tmp-Link00",
+        "res.csv.tmp-Dir000",
+        "res.csv.tmp-Fifo00",
     };
     for (const std::string& name : leftovers) WriteAllBytes(dir.File(name), "half a save");
     for (const std::string& name : kept)
@@ -559,11 +573,7 @@ TEST(RankingBoardSave, TheLeftoversOfAKilledSaveGoAndNothingElseBesideThem) {
 
     HangGuard guard("a save beside a FIFO");
     RankingBoard board;
-    RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
-    LoadCapturing(board, &result, dir.File());
-    CaptureStderr();
-    EXPECT_TRUE(FinishEntry(board));
-    GetCapturedStderr();
+    SaveNewBest(board, dir.File());
 
     std::set<std::string> expected = kept;
     expected.insert({"res.csv", "res.csv.bak"});

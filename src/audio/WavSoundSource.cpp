@@ -4,6 +4,7 @@
 #include <new>
 
 #include "audio/OggSoundSource.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -26,11 +27,13 @@ void WavSoundSource::Reset() {
 bool WavSoundSource::LoadFile(const char* path) {
     Reset();
     if (!path) return false;
-    FILE* f = std::fopen(path, "rb");
+    plat::OpenedFile opened;
+    FILE* f = plat::OpenRegularStream(path, plat::FileAccess::Read, plat::Refusal::Say, &opened);
     if (!f) return false;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    bool ok = size > 0 && std::fseek(f, 0, SEEK_SET) == 0 && LoadFromFile(f, size);
+    const bool fits = opened.size <= plat::MaxWholeFileBytes;
+    if (!fits) plat::SayTooLarge(path, opened.size, plat::MaxWholeFileBytes);
+    const long size = static_cast<long>(opened.size);
+    bool ok = fits && size > 0 && LoadFromFile(f, size);
     std::fclose(f);
     return ok;
 }

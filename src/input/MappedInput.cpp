@@ -77,7 +77,8 @@ bool MappedInput::LoadKeyIniBeside(const std::string& programPath) {
     if (!ini.Readable()) {
         // Missing is the normal case; something there that cannot be read is worth a line.
         if (!ini.Missing())
-            std::fprintf(stderr, "key.ini: cannot read %s; keeping the current key bindings\n", path.c_str());
+            std::fprintf(stderr, "key.ini: cannot read %s (%s); keeping the current key bindings\n", path.c_str(),
+                         ini.Problem().c_str());
         return false;
     }
     char name[16];

@@ -1,5 +1,8 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +18,9 @@ namespace {
 
 constexpr int NameAttempts = 100;
 constexpr size_t CopyPiece = 64 * 1024;
+constexpr const char* TempMark = ".tmp-";
+constexpr size_t SuffixLength = 6;
+const char SuffixChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -22,10 +28,14 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string RandomSuffix() {
-    static const char SuffixChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device random;
-    std::string s(6, ' ');
+    std::string s(SuffixLength, ' ');
     for (char& c : s) c = SuffixChars[random() % (sizeof SuffixChars - 1)];
     return s;
 }
@@ -55,7 +65,7 @@ bool AtomicFile::Open() {
     // O_EXCL refuses any name that is taken, a link included, so nothing
     // planted beside the file is ever written through.
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        std::string name = path_ + ".tmp-" + RandomSuffix();
+        std::string name = path_ + TempMark + RandomSuffix();
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             fd_ = fd;
@@ -91,15 +101,10 @@ bool AtomicFile::Write(const void* data, size_t size) {
 
 bool AtomicFile::CopyFrom(const std::string& source) {
     if (fd_ < 0) return false;
-    // Non-blocking, so that a pipe at that name cannot stall the open.
-    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) return Fail("cannot read " + source, errno);
-    struct stat st;
-    const int error = ::fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
-    if (error) {
-        ::close(in);
-        return Fail("cannot read " + source, error);
-    }
+    // The records code names a source it cannot read in words of its own.
+    const OpenedFile file = OpenRegularFile(source.c_str(), FileAccess::Read, Refusal::Quiet);
+    if (file.fd < 0) return Fail("cannot read " + source, file.error);
+    const int in = file.fd;
     char piece[CopyPiece];
     for (;;) {
         const ssize_t n = ::read(in, piece, sizeof piece);
@@ -116,7 +121,7 @@ bool AtomicFile::CopyFrom(const std::string& source) {
         }
     }
     ::close(in);
-    if (::fchmod(fd_, st.st_mode & 07777) != 0) return Fail("cannot give " + temp_ + " the file's permissions", errno);
+    if (::fchmod(fd_, file.mode) != 0) return Fail("cannot give " + temp_ + " the file's permissions", errno);
     return true;
 }
 
@@ -135,7 +140,32 @@ bool AtomicFile::Commit() {
         (void)::fsync(folder);
         ::close(folder);
     }
+    RemoveLeftovers(path_);
     return true;
+}
+
+void AtomicFile::RemoveLeftovers(const std::string& path) {
+    const std::string prefix = NameOf(path) + TempMark;
+    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    const int listed = ::dup(folder);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0) ::close(listed);
+        ::close(folder);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + SuffixLength || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.find_first_not_of(SuffixChars, prefix.size()) != std::string::npos)
+            continue;
+        struct stat st;
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) (void)::unlinkat(folder, name.c_str(), 0);
+    }
+    ::closedir(dir);
+    ::close(folder);
 }
 
 bool AtomicFile::Replace(const std::string& path, const std::string& text, std::string* error) {

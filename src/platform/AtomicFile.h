@@ -26,11 +26,17 @@ public:
     // Appends the bytes of the file at source, read in pieces, and takes its
     // permission bits: a copy as private as the original.
     bool CopyFrom(const std::string& source);
-    // Flushes, closes and renames over path, then flushes the folder.
+    // Flushes, closes and renames over path, then flushes the folder and
+    // removes the leftovers of earlier saves that never reached their rename.
     bool Commit();
 
     // What went wrong, with the system's reason, for one line on standard error.
     const std::string& Error() const { return error_; }
+
+    // Removes what a save killed before its rename left beside path: regular
+    // files of ours named as this class names its temporaries. Links and
+    // anything else are left alone; nothing is followed.
+    static void RemoveLeftovers(const std::string& path);
 
     // Open, Write and Commit in one.
     static bool Replace(const std::string& path, const std::string& text, std::string* error = nullptr);

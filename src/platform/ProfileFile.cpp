@@ -1,8 +1,10 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -10,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <string_view>
 
 namespace plat {
 
@@ -18,12 +20,14 @@ namespace {
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::string Trim(const std::string& s) {
+std::string_view TrimView(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && Blank(s[b])) ++b;
     while (e > b && Blank(s[e - 1])) --e;
     return s.substr(b, e - b);
 }
+
+std::string Trim(const std::string& s) { return std::string(TrimView(s)); }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -82,24 +86,31 @@ std::string LineBody(const std::string& line) {
 
 }  // namespace
 
-bool ProfileFile::ReadWholeFile(const std::string& path, std::string* out, bool* missing) {
+bool ProfileFile::ReadWholeFile(const std::string& path, std::string* out, bool* missing, std::string* problem) {
     out->clear();
     *missing = false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        *missing = errno == ENOENT || errno == ENOTDIR;
+    // The caller says what could not be read, in its own words.
+    const OpenedFile file = OpenRegularFile(path.c_str(), FileAccess::Read, Refusal::Quiet);
+    auto refuse = [&](const std::string& why) {
+        if (problem) *problem = why;
+        if (file.fd >= 0) ::close(file.fd);
         return false;
+    };
+    if (file.at == FileAt::Missing) {
+        *missing = true;
+        return refuse("");
     }
-    // On Linux a folder opens for reading too; Windows refuses it.
-    struct stat st;
-    bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
-    char buf[4096];
-    size_t n;
-    while (ok && (n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
-    if (std::ferror(f)) ok = false;
-    std::fclose(f);
-    if (!ok) out->clear();
-    return ok;
+    if (file.at == FileAt::NotRegular) return refuse("not a regular file");
+    if (file.fd < 0) return refuse(std::strerror(file.error));
+    if (file.size > MaxBytes) return refuse("larger than " + std::to_string(MaxBytes) + " bytes");
+    // One block of the size the file has: the text is held once.
+    out->resize(static_cast<size_t>(file.size));
+    if (!ReadExactly(file.fd, out->data(), out->size())) {
+        out->clear();
+        return refuse("cannot be read to its end");
+    }
+    ::close(file.fd);
+    return true;
 }
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
@@ -108,23 +119,25 @@ void ProfileFile::Load() const {
     if (loaded_) return;
     loaded_ = true;
     std::string text;
-    if (!ReadWholeFile(path_, &text, &missing_)) return;
+    if (!ReadWholeFile(path_, &text, &missing_, &problem_)) return;
     readable_ = true;
-    std::istringstream lines(text);
-    std::string line;
     Section* current = nullptr;
-    while (std::getline(lines, line)) {
-        std::string t = Trim(line);
+    for (size_t start = 0; start < text.size();) {
+        const size_t nl = text.find('\n', start);
+        const size_t end = nl == std::string::npos ? text.size() : nl;
+        const std::string_view t = TrimView(std::string_view(text).substr(start, end - start));
+        start = end + 1;
         if (t.empty() || t[0] == ';') continue;
         if (t[0] == '[') {
             size_t close = t.find(']');
-            sections_.push_back({Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1)), {}});
+            sections_.push_back(
+                {std::string(TrimView(t.substr(1, close == std::string::npos ? std::string::npos : close - 1))), {}});
             current = &sections_.back();
             continue;
         }
         size_t eq = t.find('=');
         if (!current || eq == std::string::npos) continue;
-        current->entries.push_back({Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))});
+        current->entries.push_back({std::string(TrimView(t.substr(0, eq))), std::string(TrimView(t.substr(eq + 1)))});
     }
 }
 
@@ -256,6 +269,7 @@ bool ProfileFile::WriteString(const char* section, const char* key, const char* 
     // The next query sees what was written.
     loaded_ = false;
     readable_ = missing_ = false;
+    problem_.clear();
     sections_.clear();
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,21 @@ public:
     bool Readable() const;
     // True when nothing is there at all (as against something unreadable).
     bool Missing() const;
+    // Why a file that is there could not be read, for one line on standard error.
+    const std::string& Problem() const {
+        Load();
+        return problem_;
+    }
+
+    // The largest file read: the game's key.ini is a few hundred bytes.
+    static constexpr size_t MaxBytes = 64 * 1024;
 
     // The integer text rule of GetInt on its own.
     static int ParseInt(const std::string& text);
-    // A regular file's bytes; false (and *out empty) for anything that cannot
-    // be read, *missing telling whether nothing was there.
-    static bool ReadWholeFile(const std::string& path, std::string* out, bool* missing);
+    // A regular file's bytes, at most MaxBytes of them; false (and *out empty)
+    // for anything that cannot be read, *missing telling whether nothing was
+    // there and *problem why, when given.
+    static bool ReadWholeFile(const std::string& path, std::string* out, bool* missing, std::string* problem = nullptr);
 
 private:
     struct Entry {
@@ -62,6 +72,7 @@ private:
     mutable bool loaded_ = false;
     mutable bool readable_ = false;
     mutable bool missing_ = false;
+    mutable std::string problem_;
     mutable std::vector<Section> sections_;
 };
 

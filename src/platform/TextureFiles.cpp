@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/BackgroundJob.h"
+#include "platform/FileSystem.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/Surface.h"
 #include "platform/Texture.h"
@@ -25,22 +26,12 @@ uint32_t NextPowerOfTwo(uint32_t v) {
     return p;
 }
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
+bool ReadImageFile(const char* path, std::vector<uint8_t>* out) {
     if (!path || !*path) return false;
     std::string p(path);
     for (char& c : p)
         if (c == '\\') c = '/';
-    FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    long len = ok ? std::ftell(f) : -1;
-    ok = len > 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        out->resize(static_cast<size_t>(len));
-        ok = std::fread(out->data(), 1, out->size(), f) == out->size();
-    }
-    std::fclose(f);
-    return ok;
+    return ReadWholeFile(p.c_str(), out) && !out->empty();
 }
 
 // Bilinear stretch of the whole image onto the rounded size.
@@ -253,7 +244,7 @@ int GetImageInfoFromFileInMemory(const void* data, size_t size, ImageInfo* out) 
 
 int GetImageInfoFromFile(const char* path, ImageInfo* out) {
     std::vector<uint8_t> bytes;
-    if (!out || !ReadWholeFile(path, &bytes)) return GfxInvalidCall;
+    if (!out || !ReadImageFile(path, &bytes)) return GfxInvalidCall;
     return GetImageInfoFromFileInMemory(bytes.data(), bytes.size(), out);
 }
 
@@ -277,7 +268,7 @@ int CreateTextureFromFile(GraphicsDevice* device, const char* path, Texture** ou
     if (!out) return GfxInvalidCall;
     *out = nullptr;
     std::vector<uint8_t> bytes;
-    if (!device || !ReadWholeFile(path, &bytes)) return GfxInvalidCall;
+    if (!device || !ReadImageFile(path, &bytes)) return GfxInvalidCall;
     return CreateTextureFromFileInMemory(device, bytes.data(), bytes.size(), out);
 }
 

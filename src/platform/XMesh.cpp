@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <new>
 
+#include "platform/FileSystem.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/MatrixMath.h"
 #include "platform/XTextScan.h"
@@ -127,13 +128,8 @@ int XMesh::LoadFromFile(const char* path, uint32_t options, GraphicsDevice* devi
     std::string p(path);
     for (char& c : p)
         if (c == '\\') c = '/';
-    FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return GfxInvalidCall;
-    std::vector<char> bytes;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(p.c_str(), &bytes)) return GfxInvalidCall;
     return LoadFromMemory(bytes.data(), bytes.size(), options, device, materials, materialCount, out);
 }
 

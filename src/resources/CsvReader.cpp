@@ -17,6 +17,7 @@ void CsvReader::Close() {
     file = nullptr;
     ownsFile = false;
     buffer = nullptr;
+    lineCut = false;
     startPos = -1;
     length = pos = 0;
 }
@@ -26,7 +27,8 @@ bool CsvReader::Open(const char* path, char sep, char q) {
     separator = sep;
     quote = q;
     long len = 0;
-    FILE* f = OpenFileForRead(path, &len);
+    // The caller names what it cannot read in words of its own.
+    FILE* f = OpenFileForRead(path, &len, plat::Refusal::Quiet);
     if (!f) return false;
     file = f;
     ownsFile = true;
@@ -84,6 +86,7 @@ int CsvReader::ReadLine(std::string& out) {
         if (c == '\n') break;
     }
     if (!buffer) pos += static_cast<long>(out.size());
+    lineCut = out.size() == LineMax && out.back() != '\n' && pos < length;
     if (out.empty()) {
         pos = length;  // nothing can be read any more
         return -1;
@@ -105,16 +108,20 @@ int CsvReader::SplitRow(std::string& line, std::vector<std::string>& fields) {
     bool fieldQuoted = false;  // a quoted field is there even when it is empty
     size_t rowBytes = line.size();
     size_t i = 0;
+    // The rest of the physical line is no row of its own: it goes with this one.
+    auto malformed = [&] {
+        while (lineCut && ReadLine(line) > 0) continue;
+        rowTooLong = true;
+        fields.clear();
+        return 0;
+    };
     for (;;) {
         if (i >= line.size()) {
+            if (!quoted && lineCut) return malformed();
             if (!quoted) break;
             if (ReadLine(line) <= 0) break;
             rowBytes += line.size();
-            if (rowBytes > MaxRowBytes) {
-                rowTooLong = true;
-                fields.clear();
-                return 0;
-            }
+            if (rowBytes > MaxRowBytes) return malformed();
             i = 0;
             continue;
         }

@@ -8,8 +8,9 @@
 // quotes are dropped. Inside quotes a doubled quote is one quote character;
 // "" standing alone is an empty field, also as the last field of a row (an
 // unquoted empty last field is not a field). A quoted field may run over several physical lines, but
-// a row is capped at MaxRowBytes: a longer one comes back with no fields, as
-// a malformed row, and the reading goes on at the next physical line.
+// a row is capped at MaxRowBytes, and a physical line at LineMax outside
+// quotes: a longer one comes back with no fields, as a malformed row, and the
+// reading goes on at the next physical line.
 class CsvReader {
 public:
     static constexpr size_t LineMax = 524;
@@ -23,7 +24,8 @@ public:
     CsvReader(const CsvReader&) = delete;
     CsvReader& operator=(const CsvReader&) = delete;
 
-    // False for a missing or read-only file; every later read then gives -1.
+    // False, quietly, for a missing or read-only file or anything that is not
+    // a regular file; every later read then gives -1.
     bool Open(const char* path, char separator, char quote);
     bool Attach(FILE* stream, long maxLength, char separator, char quote);
     // Reads from memory; the bytes must outlive the reader.
@@ -38,7 +40,7 @@ public:
     // Splits line (reading further lines while a quote is open); the length of the final field.
     int SplitRow(std::string& line, std::vector<std::string>& fields);
 
-    // Whether the last row read ran past MaxRowBytes.
+    // Whether the last row read ran past MaxRowBytes, or its line past LineMax outside quotes.
     bool LastRowTooLong() const { return rowTooLong; }
 
 private:
@@ -54,4 +56,5 @@ private:
     bool ownsFile = false;
     const char* buffer = nullptr;
     bool rowTooLong = false;
+    bool lineCut = false;  // the last line read stopped at LineMax inside a physical line
 };

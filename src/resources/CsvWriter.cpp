@@ -1,8 +1,10 @@
 #include "resources/CsvWriter.h"
 
+#include "platform/FileSystem.h"
+
 CsvWriter::CsvWriter(const char* path) {
     if (!path) return;
-    FILE* f = std::fopen(path, "wb");
+    FILE* f = plat::OpenRegularStream(path, plat::FileAccess::Write);
     if (!f) return;
     if (!Attach(f, ',', '"')) {
         std::fclose(f);

@@ -1,5 +1,6 @@
 #include "resources/Directory.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -58,6 +59,11 @@ bool Directory::LoadFile(const char* name, FileBuffer* out) {
     long len = 0;
     FILE* f = OpenFile(name, &len);
     if (!f) return false;
+    if (static_cast<uint64_t>(len) > plat::MaxWholeFileBytes) {
+        plat::SayTooLarge((basePath + name).c_str(), static_cast<uint64_t>(len), plat::MaxWholeFileBytes);
+        std::fclose(f);
+        return false;
+    }
     bool ok = out->Allocate(static_cast<size_t>(len)) && std::fread(out->Data(), 1, out->Size(), f) == out->Size();
     std::fclose(f);
     if (!ok) out->Reset();

@@ -29,7 +29,8 @@ public:
     virtual FILE* OpenFile(const char* name, long* size);
     // The whole file into *out; false leaves *out empty. Names are taken as
     // they come ("./data/bgm.ogg" is root + "./data/bgm.ogg"); a read-only
-    // file counts as missing.
+    // file counts as missing, and one larger than plat::MaxWholeFileBytes is
+    // refused with one line on standard error before anything is allocated.
     virtual bool LoadFile(const char* name, FileBuffer* out);
 
     const std::string& Root() const { return basePath; }

@@ -1,6 +1,10 @@
 #include "resources/Utilities.h"
 
+#include <sys/stat.h>
+
+#include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -24,17 +28,18 @@ bool FileExists(const char* path) { return plat::IsWritableRegularFile(path); }
 
 bool DirExists(const char* path) { return plat::IsDirectory(path); }
 
-FILE* OpenFileForRead(const char* path, long* size) {
-    if (!path || !size || !FileExists(path)) return nullptr;
-    FILE* f = std::fopen(path, "rb");
+FILE* OpenFileForRead(const char* path, long* size, plat::Refusal refusal) {
+    if (!path || !size) return nullptr;
+    plat::OpenedFile opened;
+    FILE* f = plat::OpenRegularStream(path, plat::FileAccess::Read, refusal, &opened);
     if (!f) return nullptr;
-    long len = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) len = std::ftell(f);
-    if (len < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+    // Read-only counts as missing, as in FileExists.
+    const uint32_t ownerReadWrite = S_IRUSR | S_IWUSR;
+    if ((opened.mode & ownerReadWrite) != ownerReadWrite || opened.size > static_cast<uint64_t>(LONG_MAX)) {
         std::fclose(f);
         return nullptr;
     }
-    *size = len;
+    *size = static_cast<long>(opened.size);
     return f;
 }
 

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/FileSystem.h"
+
 // Bounded printf-style formatting. Returns the text's length; 0 when it did not
 // fit (the buffer then holds its first size-1 characters), when formatting
 // failed, or when size is 0 or above 0x7FFFFFFF (the buffer is then untouched).
@@ -12,8 +14,9 @@ int FormatString(char* buffer, unsigned size, const char* format, ...) __attribu
 bool FileExists(const char* path);
 bool DirExists(const char* path);
 // A file that exists as above, opened for reading with its length in *size;
-// null when it cannot be opened or measured.
-FILE* OpenFileForRead(const char* path, long* size);
+// null when it cannot be opened or measured. Nothing at the name can block
+// the open; anything but a regular file is refused as plat::OpenRegularFile says.
+FILE* OpenFileForRead(const char* path, long* size, plat::Refusal refusal = plat::Refusal::Say);
 
 // Appends '/' unless the path is empty or already ends in a separator. False,
 // with the path unchanged, when the buffer of `size` bytes has no room for it.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/FileSystem.h"
 #include "resources/ArchivePassword.h"
 
 namespace {
@@ -46,17 +47,16 @@ ZipArchive::~ZipArchive() {
 bool ZipArchive::AddArchive(const char* name) {
     if (!name) return false;
     std::string path = basePath + NormaliseName(name);
+    const plat::OpenedFile file = plat::OpenRegularFile(path.c_str());
+    if (file.fd < 0) return false;
     int error = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &error);
-    if (!za) return false;
-    uint64_t length = 0;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        if (std::fseek(f, 0, SEEK_END) == 0) {
-            long end = std::ftell(f);
-            if (end > 0) length = static_cast<uint64_t>(end);
-        }
-        std::fclose(f);
+    zip_t* za = zip_fdopen(file.fd, 0, &error);
+    if (!za) {
+        // Left open by libzip when it refuses the file.
+        plat::CloseFile(file.fd);
+        return false;
     }
+    const uint64_t length = file.size;
     archives.push_back({za, length});
     return true;
 }
@@ -93,8 +93,10 @@ bool ZipArchive::LoadFile(const char* name, FileBuffer* out) {
 
     zip_file_t* zf = zip_fopen_index_encrypted(za, static_cast<zip_uint64_t>(index), 0, password);
     if (!zf) {
-        std::printf("error %d with zipfile in unzOpenCurrentFilePassword\n", zip_error_code_zip(zip_get_error(za)));
-        std::fflush(stdout);
+        std::fprintf(
+            stderr,
+            "archive member %s cannot be opened (libzip error %d: the password is refused or the member damaged)\n",
+            name, zip_error_code_zip(zip_get_error(za)));
         zip_error_clear(za);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "resources/Directory.h"
 
 // Reads members of password-protected zip archives lying below the root (the
@@ -15,11 +16,12 @@ public:
     ~ZipArchive() override;
 
     // Opens root + name, after dropping a leading "./" or "/" from the name.
-    // False when the file is missing or not a zip archive.
+    // False when the file is missing, not a regular file (named on standard
+    // error) or not a zip archive.
     virtual bool AddArchive(const char* name);
     // The whole member into *out. False, with *out empty, for a name no
-    // archive holds, a member the password cannot open (which prints one
-    // diagnostic line with the error code on standard output), a read error,
+    // archive holds, a member the password cannot open (one line on standard
+    // error naming it, with libzip's error code), a read error,
     // a size other than the declared one, or a CRC mismatch. A member whose
     // sizes the archive cannot hold, or larger than MaxMemberBytes, is
     // refused before anything is allocated, with one line on standard error.
@@ -27,10 +29,8 @@ public:
 
     size_t ArchiveCount() const { return archives.size(); }
 
-    // The largest member read whole: sixty times the largest in the game's
-    // pack (1 MB), the size of the longest sound the game decodes, and far
-    // below the 4 GB a declared size can claim.
-    static constexpr uint64_t MaxMemberBytes = uint64_t(64) << 20;
+    // The largest member read whole, as for a loose file.
+    static constexpr uint64_t MaxMemberBytes = plat::MaxWholeFileBytes;
 
 private:
     struct Archive {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
 #include "resources/CsvReader.h"
 #include "resources/CsvWriter.h"
 #include "resources/Utilities.h"
@@ -131,11 +132,8 @@ void RankingBoard::Load(RankingRecord* newRecord, const char* p) {
             problem = "holds more than 10 rows; the rows after the tenth are left out";
         // What could not be read is kept aside before a save replaces it.
         keepOldFile = !problem.empty();
-    } else if (!path.empty()) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (f || errno != ENOENT)
-            problem = "cannot be read and written (read-only, or not a regular file); the table starts empty";
-        if (f) std::fclose(f);
+    } else if (!path.empty() && plat::ProbeFile(path.c_str()) != plat::FileAt::Missing) {
+        problem = "cannot be read and written (read-only, or not a regular file); the table starts empty";
     }
     if (!problem.empty()) std::fprintf(stderr, "records file %s: %s\n", path.c_str(), problem.c_str());
 
@@ -193,12 +191,8 @@ bool RankingBoard::Save() {
     if (path.empty()) return fail("no file name");
     // Writing in place would fail on a file we may not write; replacing it
     // would throw away what it holds.
-    if (!FileExists(path.c_str())) {
-        std::FILE* existing = std::fopen(path.c_str(), "rb");
-        const bool there = existing || errno != ENOENT;
-        if (existing) std::fclose(existing);
-        if (there) return fail("is read-only or not a regular file");
-    }
+    if (!FileExists(path.c_str()) && plat::ProbeFile(path.c_str()) != plat::FileAt::Missing)
+        return fail("is read-only or not a regular file");
 
     std::string text;
     for (const auto& row : rows) {
@@ -218,6 +212,7 @@ bool RankingBoard::Save() {
     }
     std::string error;
     if (!plat::AtomicFile::Replace(path, text, &error)) return fail(error);
+    plat::AtomicFile::RemoveLeftovers(backup);
     if (keepOldFile)
         std::fprintf(stderr, "records file %s: the damaged file was kept as %s before the records were saved\n",
                      path.c_str(), backup.c_str());

@@ -48,9 +48,9 @@ bool IniFile::Open(const char* path) {
     exists = 0;
     // A read-only file counts as one that cannot be opened for writing, for root too.
     if (!path || !plat::IsWritableRegularFile(path)) return false;
-    FILE* f = std::fopen(path, "r+");
-    if (!f) return false;
-    std::fclose(f);
+    const plat::OpenedFile file = plat::OpenRegularFile(path, plat::FileAccess::ReadWrite);
+    if (file.fd < 0) return false;
+    plat::CloseFile(file.fd);
     if (!SetPaths(path)) return false;
     exists = 1;
     return true;

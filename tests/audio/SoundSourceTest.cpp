@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "AudioFixtures.h"
-#include "common/HostileFiles.h"
 #include "audio/OggSoundSource.h"
 #include "audio/SoundBank.h"
 #include "audio/WavSoundSource.h"
+#include "common/HostileFiles.h"
+#include "common/SpecialFiles.h"
 #include "platform/SoundDevice.h"
 
 namespace {
@@ -321,4 +323,24 @@ TEST(OggSoundSource, MemoryStreamCallbacks) {
     ASSERT_TRUE(s.LoadFromMemory(ogg.data(), static_cast<uint32_t>(ogg.size())));
     EXPECT_EQ(s.size, static_cast<int64_t>(ogg.size()));
     EXPECT_TRUE(s.failures.empty()) << s.failures.front();
+}
+
+TEST(WavSoundSource, WhatBlocksAtTheNameIsRefusedAtOnceWithOneLine) {
+    const std::string path = testing::TempDir() + "velkaris_special.wav";
+    for (const SpecialFileCase& c : SpecialFileCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(MakeSpecialFile(path, c.kind));
+        WavSoundSource s;
+        testing::internal::CaptureStderr();
+        bool loaded;
+        {
+            HangGuard guard(c.what);
+            loaded = s.LoadFile(path.c_str());
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+    }
+    std::filesystem::remove_all(path);
 }

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "common/HostileFiles.h"
+#include "common/SpecialFiles.h"
 #include "input/MappedInput.h"
 #include "platform/Process.h"
+#include "platform/ProfileFile.h"
 
 namespace {
 
@@ -144,3 +149,49 @@ TEST_F(KeyIni, LoadKeyIniReadsBesideTheExecutable) {
 }
 
 }  // namespace
+
+TEST_F(KeyIni, WhatBlocksOrIsTooLargeKeepsTheBindingsWithOneLine) {
+    const std::string path = root + "/bin/key.ini";
+    for (const SpecialFileCase& c : SpecialFileCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(MakeSpecialFile(path, c.kind));
+        testing::internal::CaptureStderr();
+        bool loaded;
+        {
+            HangGuard guard(c.what);
+            loaded = in.LoadKeyIniBeside(root + "/bin/game");
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("key.ini: cannot read " + path + " (not a regular file)"), std::string::npos) << err;
+        ExpectMaps(in, Defaults());
+    }
+
+    // Sparse, so that it costs no disk; nothing of its size is allocated.
+    fs::remove_all(path);
+    Write(path, "[KEY]\nKey0=5\n");
+    fs::resize_file(path, uint64_t(1) << 30);
+    testing::internal::CaptureStderr();
+    bool loaded;
+    {
+        LargestAllocation largest;
+        loaded = in.LoadKeyIniBeside(root + "/bin/game");
+        if (LargestAllocation::Available()) {
+            EXPECT_LT(largest.Bytes(), SmallAllocationBytes);
+        }
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("larger than 65536 bytes"), std::string::npos) << err;
+    ExpectMaps(in, Defaults());
+
+    // The limit itself is still read.
+    std::string text = "[KEY]\nKey0=5\n";
+    text.resize(plat::ProfileFile::MaxBytes, ';');
+    Write(path, text);
+    fs::resize_file(path, plat::ProfileFile::MaxBytes);
+    EXPECT_TRUE(in.LoadKeyIniBeside(root + "/bin/game"));
+    EXPECT_EQ(in.keyMap.button[0], 5);
+}

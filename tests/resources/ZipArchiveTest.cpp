@@ -25,15 +25,12 @@ std::string Pattern(size_t n, unsigned seed) {
     return s;
 }
 
-// "error %d with zipfile in unzOpenCurrentFilePassword\n" and nothing else.
-bool IsDiagnosticLine(const std::string& out) {
-    const std::string head = "error ", tail = " with zipfile in unzOpenCurrentFilePassword\n";
-    if (out.size() <= head.size() + tail.size() || out.compare(0, head.size(), head) != 0 ||
-        out.compare(out.size() - tail.size(), tail.size(), tail) != 0)
-        return false;
-    std::string code = out.substr(head.size(), out.size() - head.size() - tail.size());
-    if (code[0] == '-') code.erase(0, 1);
-    return !code.empty() && code.find_first_not_of("0123456789") == std::string::npos;
+// One line naming the member and libzip's error code, and nothing else.
+bool IsDiagnosticLine(const std::string& err, const std::string& member) {
+    const std::string head = "archive member " + member + " cannot be opened (libzip error ";
+    if (err.compare(0, head.size(), head) != 0 || err.back() != '\n') return false;
+    const size_t digits = err.find_first_not_of("0123456789", head.size());
+    return digits > head.size() && digits != std::string::npos && std::count(err.begin(), err.end(), '\n') == 1;
 }
 
 std::string Text(const FileBuffer& b) { return std::string(reinterpret_cast<const char*>(b.Data()), b.Size()); }
@@ -128,8 +125,8 @@ TEST_F(ZipArchiveTest, APasswordIsCutToElevenBytes) {
     EXPECT_EQ(Text(buf), "secret");
 }
 
-// A wrong password fails at the open (one diagnostic line with the error code
-// and nothing else) or, when the one-byte check passes by chance, on the data.
+// A wrong password fails at the open (one line on standard error with the
+// error code, nothing on standard output) or, when the one-byte check passes by chance, on the data.
 TEST_F(ZipArchiveTest, WrongPasswordFailsWithItsDiagnosticLine) {
     Make({{"m", Pattern(2000, 3), true, true}});
     const char* wrong[] = {"wrong", "Pw3rd.Tesx", "", "0123456789a"};
@@ -139,13 +136,15 @@ TEST_F(ZipArchiveTest, WrongPasswordFailsWithItsDiagnosticLine) {
         ASSERT_TRUE(za->AddArchive("data/mvk.dat"));
         FileBuffer buf;
         ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(za->LoadFile("m", &buf)) << pw;
-        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(buf.Data(), nullptr);
-        if (out.empty()) continue;
+        if (err.empty()) continue;
         ++lines;
-        EXPECT_TRUE(IsDiagnosticLine(out)) << out;
-        EXPECT_EQ(out.find(pw[0] ? pw : "\x01"), std::string::npos);
+        EXPECT_TRUE(IsDiagnosticLine(err, "m")) << err;
+        EXPECT_EQ(err.find(pw[0] ? pw : "\x01"), std::string::npos);
     }
     EXPECT_GE(lines, 1);
 }
@@ -216,9 +215,9 @@ TEST_F(ZipArchiveTest, DamagedMembersFailAndLeaveNothing) {
         if (!opened && std::string(c.what) == "declared size 0xFFFFFFFF") continue;
         ASSERT_TRUE(opened);
         FileBuffer buf;
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(za->LoadFile("hurt", &buf));
-        ::testing::internal::GetCapturedStdout();
+        ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(buf.Data(), nullptr);
         EXPECT_EQ(buf.Size(), 0u);
         ASSERT_TRUE(za->LoadFile("ok", &buf));  // the archive is still usable

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "common/FileSizeLimit.h"
 #include "RecordsFixtures.h"
+#include "common/FileSizeLimit.h"
+#include "common/SpecialFiles.h"
 #include "resources/CsvReader.h"
 #include "scenes/RankingBoard.h"
 #include "scenes/RankingEntry.h"
@@ -106,6 +107,15 @@ bool FinishEntry(RankingBoard& board) {
     return false;
 }
 
+// A new best result entered over the file at path and saved; what the save put on standard error.
+std::string SaveNewBest(RankingBoard& board, const std::string& path) {
+    RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
+    LoadCapturing(board, &result, path);
+    CaptureStderr();
+    EXPECT_TRUE(FinishEntry(board));
+    return GetCapturedStderr();
+}
+
 }  // namespace
 
 TEST(RankingBoardLoad, AMissingFileIsAnEmptyTableWithoutAMessage) {
@@ -155,24 +165,39 @@ TEST(RankingBoardLoad, DamagedFilesReadAsFarAsTheyGoWithOneLineOnStandardError) 
         std::vector<RankingRecord> rows;
         const char* message;  // part of the one line expected; null: no line
     } cases[] = {
-        {"a row with a field missing", goodLine + "\"2\",\"200\",\"1\",\"0\",\"02:00\"\r\n" + goodLine,
-         {good, zero, good}, "row 2 has 5 fields, not 6"},
+        {"a row with a field missing",
+         goodLine + "\"2\",\"200\",\"1\",\"0\",\"02:00\"\r\n" + goodLine,
+         {good, zero, good},
+         "row 2 has 5 fields, not 6"},
         {"an empty line among the rows", goodLine + "\r\n" + goodLine, {good, zero, good}, "row 2 has 0 fields"},
         {"a file cut short in a row", goodLine + "\"2\",\"20", {good, zero}, "row 2 has 2 fields"},
         {"numbers with blanks, signs, trailing letters",
-         "\" 12x\",\"-3\",\"+7\",\"abc\",\"t\",\"n\"\r\n", {MakeRecord(12, -3, 7, 0, "t", "n")},
+         "\" 12x\",\"-3\",\"+7\",\"abc\",\"t\",\"n\"\r\n",
+         {MakeRecord(12, -3, 7, 0, "t", "n")},
          "row 1 has a rank that is not a whole number"},
         {"numbers out of range are held at the limits",
-         "\"1\",\"99999999999\",\"-99999999999\",\"0\",\"\",\"\"\r\n", {MakeRecord(1, INT_MAX, INT_MIN, 0, "", "")},
+         "\"1\",\"99999999999\",\"-99999999999\",\"0\",\"\",\"\"\r\n",
+         {MakeRecord(1, INT_MAX, INT_MIN, 0, "", "")},
          "row 1 has a score that is out of range; it is held at 2147483647"},
-        {"an empty number is 0", "\"1\",\"\",\"2\",\"3\",\"\",\"\"\r\n", {MakeRecord(1, 0, 2, 3, "", "")},
+        {"an empty number is 0",
+         "\"1\",\"\",\"2\",\"3\",\"\",\"\"\r\n",
+         {MakeRecord(1, 0, 2, 3, "", "")},
          "score that is not a whole number"},
         {"more than ten rows", twelve, ten, "more than 10 rows"},
-        {"long texts are cut, quietly", RecordLine(1, 5, 1, 0, "1234567890AB", "ABCD"),
-         {MakeRecord(1, 5, 1, 0, "123456789", "ABC")}, nullptr},
-        {"an empty name reads back empty", RecordLine(1, 5, 1, 0, "00:01", ""), {MakeRecord(1, 5, 1, 0, "00:01", "")},
+        {"long texts are cut, quietly",
+         RecordLine(1, 5, 1, 0, "1234567890AB", "ABCD"),
+         {MakeRecord(1, 5, 1, 0, "123456789", "ABC")},
+         nullptr},
+        {"an empty name reads back empty",
+         RecordLine(1, 5, 1, 0, "00:01", ""),
+         {MakeRecord(1, 5, 1, 0, "00:01", "")},
          nullptr},
         {"an empty file", "", {}, nullptr},
+        {"one unquoted line far longer than a row",
+         goodLine + std::string(6000, 'x') + "\r\n" + RecordLine(3, 400, 2, 1, "00:04", "BB") +
+             RecordLine(4, 300, 2, 1, "00:03", "CC"),
+         {good, zero, MakeRecord(3, 400, 2, 1, "00:04", "BB"), MakeRecord(4, 300, 2, 1, "00:03", "CC")},
+         "row 2 is too long"},
     };
     RecordsFolder dir;
     for (const auto& c : cases) {
@@ -423,11 +448,7 @@ TEST(RankingBoardSave, APlantedLinkIsNeverWrittenThrough) {
         const std::string victimBefore = ReadAllBytes(dir.File("victim"));
 
         RankingBoard board;
-        RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
-        LoadCapturing(board, &result, dir.File());
-        CaptureStderr();
-        EXPECT_TRUE(FinishEntry(board));
-        GetCapturedStderr();
+        SaveNewBest(board, dir.File());
 
         EXPECT_EQ(ReadAllBytes(dir.File("victim")), victimBefore);
         std::set<std::string> names{"res.csv", "victim", c.link};
@@ -465,11 +486,7 @@ TEST(RankingBoardSave, ADamagedFileIsKeptAsTheBackupAndACleanOneIsNot) {
         WriteAllBytes(dir.File(), c.bytes);
         WriteAllBytes(dir.File("res.csv.bak"), olderBackup);
         RankingBoard board;
-        RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
-        LoadCapturing(board, &result, dir.File());
-        CaptureStderr();
-        EXPECT_TRUE(FinishEntry(board));
-        const std::string err = GetCapturedStderr();
+        const std::string err = SaveNewBest(board, dir.File());
         EXPECT_EQ(ReadAllBytes(dir.File("res.csv.bak")), c.damaged ? c.bytes : olderBackup);
         if (c.damaged) {
             EXPECT_EQ(Lines(err), 1) << err;
@@ -491,14 +508,76 @@ TEST(RankingBoardSave, APrivateFileAndItsBackupStayPrivate) {
     WriteAllBytes(dir.File(), "\"1\",\"2\"\r\n");
     ASSERT_EQ(chmod(dir.File().c_str(), 0600), 0);
     RankingBoard board;
-    RankingRecord result = MakeRecord(1, 5000, 1, 0, "", "");
-    LoadCapturing(board, &result, dir.File());
-    CaptureStderr();
-    EXPECT_TRUE(FinishEntry(board));
-    GetCapturedStderr();
+    SaveNewBest(board, dir.File());
     for (const char* name : {"res.csv", "res.csv.bak"}) {
         struct stat st;
         ASSERT_EQ(stat(dir.File(name).c_str(), &st), 0) << name;
         EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
     }
+}
+
+TEST(RankingBoardLoad, WhatBlocksAtTheRecordsNameIsAnEmptyTableThatIsNeverReplaced) {
+    for (const SpecialFileCase& c : SpecialFileCases) {
+        SCOPED_TRACE(c.what);
+        RecordsFolder dir;
+        ASSERT_TRUE(MakeSpecialFile(dir.File(), c.kind));
+        const auto before = std::filesystem::symlink_status(dir.File()).type();
+        HangGuard guard(c.what);
+        for (const bool withResult : {false, true}) {
+            RankingBoard board;
+            RankingRecord result = MakeRecord(1, 50, 1, 0, "00:01", "");
+            const std::string err = LoadCapturing(board, withResult ? &result : nullptr, dir.File());
+            EXPECT_EQ(Lines(err), 1) << err;
+            EXPECT_NE(err.find(dir.File()), std::string::npos) << err;
+            EXPECT_NE(err.find("the table starts empty"), std::string::npos) << err;
+            if (!withResult) {
+                EXPECT_EQ(board.Row(0), nullptr);
+                continue;
+            }
+            EXPECT_EQ(board.Row(0), board.NameEntry());
+            EXPECT_EQ(board.Row(1), nullptr);
+            CaptureStderr();
+            EXPECT_TRUE(FinishEntry(board));
+            const std::string saveErr = GetCapturedStderr();
+            EXPECT_EQ(Lines(saveErr), 1) << saveErr;
+            EXPECT_NE(saveErr.find("not saved"), std::string::npos) << saveErr;
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(dir.File()).type(), before);
+        EXPECT_EQ(Names(dir), std::set<std::string>{"res.csv"});
+    }
+}
+
+TEST(RankingBoardSave, TheLeftoversOfAKilledSaveGoAndNothingElseBesideThem) {
+    RecordsFolder dir;
+    WriteAllBytes(dir.File(), "\"1\",\"2\"\r\n");  // damaged: the save makes a backup too
+    WriteAllBytes(dir.File("victim"), "someone else's file\n");
+    const std::set<std::string> leftovers = {"res.csv.tmp-AbC123", "res.csv.tmp-zzzzzz", "res.csv.bak.tmp-9x9X9x"};
+    const std::set<std::string> kept = {
+        "res.csv.tmp-abc12",
+        "res.csv.tmp-abc1234",
+        "res.csv.tmp-ab.c12",
+        "other.csv.tmp-abcdef",
+        "res.csv.tmp",
+        "xres.csv.tmp-abcdef",
+        "victim",
+        "res.csv.tmp-Link00",
+        "res.csv.tmp-Dir000",
+        "res.csv.tmp-Fifo00",
+    };
+    for (const std::string& name : leftovers) WriteAllBytes(dir.File(name), "half a save");
+    for (const std::string& name : kept)
+        if (name.find("00") == std::string::npos && name != "victim") WriteAllBytes(dir.File(name), "not ours");
+    ASSERT_EQ(symlink(dir.File("victim").c_str(), dir.File("res.csv.tmp-Link00").c_str()), 0);
+    ASSERT_TRUE(MakeSpecialFile(dir.File("res.csv.tmp-Dir000"), SpecialFile::Folder));
+    ASSERT_TRUE(MakeSpecialFile(dir.File("res.csv.tmp-Fifo00"), SpecialFile::Fifo));
+
+    HangGuard guard("a save beside a FIFO");
+    RankingBoard board;
+    SaveNewBest(board, dir.File());
+
+    std::set<std::string> expected = kept;
+    expected.insert({"res.csv", "res.csv.bak"});
+    EXPECT_EQ(Names(dir), expected);
+    EXPECT_EQ(ReadAllBytes(dir.File("victim")), "someone else's file\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("res.csv.tmp-Link00")));
 }

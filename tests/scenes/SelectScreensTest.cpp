@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "RecordsFixtures.h"
+#include "common/HostileFiles.h"
 #include "ScreenGameFixture.h"
 #include "common/SceneFixture.h"
 #include "audio/SoundBuffer.h"
@@ -44,9 +46,15 @@ public:
             std::memcpy(out->Data(), junk, sizeof junk);
             return true;
         }
+        if (const auto it = replaced.find(name); it != replaced.end()) {
+            if (!out->Allocate(it->second.size())) return false;
+            std::memcpy(out->Data(), it->second.data(), it->second.size());
+            return true;
+        }
         return ZipArchive::LoadFile(name, out);
     }
     std::set<std::string> hidden, garbled;
+    std::map<std::string, std::string> replaced;  // read as the bytes given
 };
 
 // The current folder moved into a fresh one with an empty data folder, where
@@ -436,6 +444,7 @@ TEST_F(SelectScreens, AMissingOrSpoiledAssetFailsTheLoadAndTheNextLoadStartsClea
         const char* name;
         bool garble;
         SceneId load;
+        const char* hostile = nullptr;  // a file of tests/hostile in the member's place
     } cases[] = {
         {"data/img/menu_sel_lv.png", false, LevelSelectLoad},
         {"data/img/menu_sel_lv_d.png", false, LevelSelectLoad},
@@ -445,10 +454,14 @@ TEST_F(SelectScreens, AMissingOrSpoiledAssetFailsTheLoadAndTheNextLoadStartsClea
         {"data/planes.png", true, TypeSelectLoad},
         {"data/box.x", false, TypeSelectLoad},
         {"data/box.x", true, TypeSelectLoad},
+        {"data/box.x", false, TypeSelectLoad, "box-with-three-materials.x"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << (c.garble ? " garbled" : " missing"));
-        (c.garble ? pack.garbled : pack.hidden).insert(c.name);
+        SCOPED_TRACE(testing::Message() << c.name << (c.hostile ? " replaced" : c.garble ? " garbled" : " missing"));
+        if (c.hostile)
+            pack.replaced[c.name] = ReadHostileText(c.hostile);
+        else
+            (c.garble ? pack.garbled : pack.hidden).insert(c.name);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(c.load == LevelSelectLoad ? game.LoadLevelSelect() : game.LoadTypeSelect());
         // The game ends on it: the player is told which file it was.
@@ -457,6 +470,7 @@ TEST_F(SelectScreens, AMissingOrSpoiledAssetFailsTheLoadAndTheNextLoadStartsClea
         EXPECT_EQ(game.boxMesh, nullptr);
         pack.garbled.clear();
         pack.hidden.clear();
+        pack.replaced.clear();
         // What the failed load added stays until a leave; a new load copes.
         game.ClearSceneBanks();
         EXPECT_TRUE(c.load == LevelSelectLoad ? game.LoadLevelSelect() : game.LoadTypeSelect());

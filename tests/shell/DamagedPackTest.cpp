@@ -36,10 +36,11 @@ constexpr const char* kVisitEnds = "child: a visit ends\n";
 // the splash through the menus into a game. Its exit code, or kShownOrStuck
 // when the game showed or the program did not end by itself; the scene it
 // ended on goes to standard error, and so does a mark where a screen's leave
-// step ends one visit to a screen.
-int PlayIntoAGame() {
+// step ends one visit to a screen. With closeInGame a game is expected, and
+// its window is closed a while into it.
+int PlayIntoAGame(bool closeInGame) {
     uint32_t clock = 1;
-    int ticks = 0;
+    int ticks = 0, inGame = 0;
     bool shown = false, stuck = false;
     SceneId last = InfoLoad;
     LoopHooks h = AppLoopHooks();
@@ -52,6 +53,7 @@ int PlayIntoAGame() {
         TickGame();
         last = appGame->Scene();
         shown |= last == ZoomIn || last == Fade || last == PlayRun || appGame->stage != nullptr;
+        if (closeInGame && last == PlayRun && ++inGame == 100 && appWindow) appWindow->Destroy();
         if (ticks == kTickLimit && appWindow) {
             stuck = true;
             appWindow->Destroy();
@@ -59,6 +61,7 @@ int PlayIntoAGame() {
     };
     const int code = AppMain(h);
     std::fprintf(stderr, "child: ended on %s\n", SceneName(last));
+    if (closeInGame) return stuck ? kShownOrStuck : code;
     if (shown || stuck) std::fprintf(stderr, "child: %s\n", shown ? "the game was shown" : "it did not end");
     return shown || stuck ? kShownOrStuck : code;
 }
@@ -123,7 +126,7 @@ void PrintTo(const SpoiltMember& m, std::ostream* os) {
 class DamagedPack : public ::testing::TestWithParam<SpoiltMember> {};
 
 TEST_P(DamagedPack, EndsInOrderNamingTheMemberOnce) {
-    if (std::getenv(kChildVariable)) std::exit(PlayIntoAGame());
+    if (std::getenv(kChildVariable)) std::exit(PlayIntoAGame(false));
 
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const fs::path dir = fs::temp_directory_path() / ("velkaris-pack-" + std::to_string(getpid()));
@@ -191,5 +194,20 @@ INSTANTIATE_TEST_SUITE_P(DamagedMembers, DamagedPack,
                                            SpoiltMember{"data/box.x", TypeSelectLoad, true},
                                            SpoiltMember{"data/box.x", TypeSelectLoad, false, "box-with-three-materials.x"},
                                            SpoiltMember{"data/planes.png", TypeSelectLoad, true}));
+
+// The sanitizer build carries its own suppressions for what the libraries
+// keep for good (fontconfig's set-up for the game's glyphs, the GL driver's),
+// so that a game played and closed ends with 0 without LSAN_OPTIONS.
+TEST(WholePack, AGameClosedEndsCleanWithoutOutsideSuppressions) {
+    if (std::getenv(kChildVariable)) std::exit(PlayIntoAGame(true));
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string errors;
+    const int code = RunGame({std::string(kChildVariable) + "=1", "LSAN_OPTIONS"}, 0,
+                             fs::read_symlink("/proc/self/exe").string(), &errors,
+                             {std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()});
+    EXPECT_EQ(code, 0) << errors;
+    EXPECT_NE(errors.find("child: ended on PlayRun\n"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+}
 
 }  // namespace

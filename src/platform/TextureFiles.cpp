@@ -183,11 +183,10 @@ void StartAheadDecodes() {
         if (waiting != 0 && waiting + entry.texelBytes > MaxAheadTexelBytes) return;
         entry.started = true;
         waiting += entry.texelBytes;
-        entry.job = std::make_unique<BackgroundJob>(
-            [&entry] {
-                entry.decoded = PrepareImage(entry.bytes.data(), entry.bytes.size(), &entry.prepared);
-                entry.refused = !entry.decoded;
-            });
+        entry.job = std::make_unique<BackgroundJob>([&entry] {
+            entry.decoded = PrepareImage(entry.bytes.data(), entry.bytes.size(), &entry.prepared);
+            entry.refused = !entry.decoded;
+        });
     }
 }
 

@@ -34,8 +34,8 @@ bool InitApp(void* instance) {
     plat::ReturnLargeBlocksToSystem();
     if (!plat::InitVideo()) return StartupFailed("no video output");
     if (plat::VideoShowsNothing()) {
-        std::fputs("Velkaris: no display to open a window on; set DISPLAY, or SDL_VIDEODRIVER=offscreen for a headless "
-                   "run\n",
+        std::fputs("Velkaris: no display to open a window on; "
+                   "set DISPLAY, or SDL_VIDEODRIVER=offscreen for a headless run\n",
                    stderr);
         return false;
     }

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "RecordsFixtures.h"
-#include "common/HostileFiles.h"
 #include "ScreenGameFixture.h"
+#include "common/HostileFiles.h"
 #include "common/SceneFixture.h"
 #include "audio/SoundBuffer.h"
 #include "graphics/Renderer.h"
@@ -458,10 +458,8 @@ TEST_F(SelectScreens, AMissingOrSpoiledAssetFailsTheLoadAndTheNextLoadStartsClea
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << (c.hostile ? " replaced" : c.garble ? " garbled" : " missing"));
-        if (c.hostile)
-            pack.replaced[c.name] = ReadHostileText(c.hostile);
-        else
-            (c.garble ? pack.garbled : pack.hidden).insert(c.name);
+        if (c.hostile) pack.replaced[c.name] = ReadHostileText(c.hostile);
+        else (c.garble ? pack.garbled : pack.hidden).insert(c.name);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(c.load == LevelSelectLoad ? game.LoadLevelSelect() : game.LoadTypeSelect());
         // The game ends on it: the player is told which file it was.

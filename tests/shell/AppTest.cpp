@@ -205,13 +205,13 @@ TEST(GameBinary, NoWindowEndsWithEFail) {
 TEST(GameBinary, NoDisplayEndsWithEFailAndSaysSo) {
     std::string errors;
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(RunGame({"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}, 10000,
-                      VELKARIS_GAME_BINARY, &errors),
+    EXPECT_EQ(RunGame({"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}, 10000, VELKARIS_GAME_BINARY,
+                      &errors),
               5);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_EQ(errors,
-              "Velkaris: no display to open a window on; set DISPLAY, or SDL_VIDEODRIVER=offscreen for a headless "
-              "run\n");
+              "Velkaris: no display to open a window on; "
+              "set DISPLAY, or SDL_VIDEODRIVER=offscreen for a headless run\n");
 }
 
 // A copy of the binary in a folder of its own, with or without the pack beside it.

@@ -109,7 +109,6 @@ std::string RepeatedInAVisit(const std::string& errors) {
     return {};
 }
 
-
 struct SpoiltMember {
     const char* member;
     SceneId endsOn;                 // the scene of the tick that ends the program
@@ -202,9 +201,9 @@ TEST(WholePack, AGameClosedEndsCleanWithoutOutsideSuppressions) {
     if (std::getenv(kChildVariable)) std::exit(PlayIntoAGame(true));
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string errors;
-    const int code = RunGame({std::string(kChildVariable) + "=1", "LSAN_OPTIONS"}, 0,
-                             fs::read_symlink("/proc/self/exe").string(), &errors,
-                             {std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()});
+    const int code =
+        RunGame({std::string(kChildVariable) + "=1", "LSAN_OPTIONS"}, 0, fs::read_symlink("/proc/self/exe").string(),
+                &errors, {std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()});
     EXPECT_EQ(code, 0) << errors;
     EXPECT_NE(errors.find("child: ended on PlayRun\n"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;

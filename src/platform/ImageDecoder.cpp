@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/Refusals.h"
+
 namespace plat {
 
 namespace {
@@ -26,18 +28,20 @@ bool IsPng(const uint8_t* p, size_t size) { return size >= 8 && png_sig_cmp(p, 0
 // Checked before the texels are allocated: an image the device cannot use, or
 // a file too short for the texels it declares, is refused with one line.
 // needed and present are bytes of image data in the file.
-bool WithinLimits(const char* kind, uint32_t w, uint32_t h, uint64_t needed, uint64_t present) {
+bool WithinLimits(const uint8_t* file, size_t size, const char* kind, uint32_t w, uint32_t h, uint64_t needed,
+                  uint64_t present) {
+    char line[160];
     if (w > MaxImageSide || h > MaxImageSide) {
-        std::fprintf(stderr, "%s image refused: %u x %u is larger than %u x %u\n", kind, w, h, MaxImageSide,
-                     MaxImageSide);
-        return false;
+        std::snprintf(line, sizeof line, "%s image refused: %u x %u is larger than %u x %u", kind, w, h, MaxImageSide,
+                      MaxImageSide);
+    } else if (present < needed) {
+        std::snprintf(line, sizeof line, "%s image refused: %u x %u needs %llu bytes of data, the file has %llu", kind,
+                      w, h, static_cast<unsigned long long>(needed), static_cast<unsigned long long>(present));
+    } else {
+        return true;
     }
-    if (present < needed) {
-        std::fprintf(stderr, "%s image refused: %u x %u needs %llu bytes of data, the file has %llu\n", kind, w, h,
-                     static_cast<unsigned long long>(needed), static_cast<unsigned long long>(present));
-        return false;
-    }
-    return true;
+    ReportRefusal(file, size, line);
+    return false;
 }
 
 // ---- PNG
@@ -77,7 +81,7 @@ bool PngWithinLimits(const uint8_t* p, size_t size) {
     // A filter byte per row, then the row's packed samples.
     const uint64_t rowBytes = 1 + (static_cast<uint64_t>(w) * depth * channels + 7) / 8;
     const uint64_t raw = static_cast<uint64_t>(h) * rowBytes;
-    return WithinLimits("PNG", w, h, raw / MaxDeflateRatio, compressed);
+    return WithinLimits(p, size, "PNG", w, h, raw / MaxDeflateRatio, compressed);
 }
 
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out) {
@@ -206,7 +210,7 @@ bool DecodeDds(const uint8_t* data, size_t size, DecodedImage* out) {
     const uint64_t needed = (h.pfFlags & PfFourCc) ? static_cast<uint64_t>(bw) * bh * blockBytes : uint64_t(n) * 4;
     const uint8_t* p = data + 128;
     const size_t avail = size - 128;
-    if (!WithinLimits("DDS", h.width, h.height, needed, avail)) return false;
+    if (!WithinLimits(data, size, "DDS", h.width, h.height, needed, avail)) return false;
     std::unique_ptr<uint32_t[]> texels(new (std::nothrow) uint32_t[n]);
     if (!texels) return false;
     if (!(h.pfFlags & PfFourCc)) {

@@ -137,6 +137,7 @@ struct AheadDecode {
     PreparedImage prepared;
     bool started = false;
     bool decoded = false;
+    bool refused = false;  // the decoder refused these bytes, and said so
     std::unique_ptr<BackgroundJob> job;
     Texture* texture = nullptr;  // made of the prepared image, which is gone then
 };
@@ -173,8 +174,10 @@ void StartAheadDecodes() {
         if (waiting != 0 && waiting + entry.texelBytes > MaxAheadTexelBytes) return;
         entry.started = true;
         waiting += entry.texelBytes;
-        entry.job = std::make_unique<BackgroundJob>(
-            [&entry] { entry.decoded = PrepareImage(entry.bytes.data(), entry.bytes.size(), &entry.prepared); });
+        entry.job = std::make_unique<BackgroundJob>([&entry] {
+            entry.decoded = PrepareImage(entry.bytes.data(), entry.bytes.size(), &entry.prepared);
+            entry.refused = !entry.decoded;
+        });
     }
 }
 
@@ -186,8 +189,10 @@ void ForgetAheadDecode(std::list<AheadDecode>::iterator it) {
 
 // What an earlier DecodeImageAhead of the same bytes made, taken out of the
 // list: the texture already made on this device, or else the prepared image;
-// false when there was neither.
-bool TakeAheadDecode(GraphicsDevice* device, const void* data, size_t size, PreparedImage* out, Texture** texture) {
+// false when there was neither, with *refused when the decoder refused the
+// bytes there (a second decode would only say it again).
+bool TakeAheadDecode(GraphicsDevice* device, const void* data, size_t size, PreparedImage* out, Texture** texture,
+                     bool* refused) {
     std::list<AheadDecode>& list = AheadDecodes();
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->bytes.size() != size || std::memcmp(it->bytes.data(), data, size) != 0) continue;
@@ -199,6 +204,7 @@ bool TakeAheadDecode(GraphicsDevice* device, const void* data, size_t size, Prep
             return true;
         }
         const bool ok = it->decoded && !it->texture;
+        *refused = it->refused;
         *out = std::move(it->prepared);
         ForgetAheadDecode(it);
         return ok;
@@ -256,10 +262,12 @@ int CreateTextureFromFileInMemory(GraphicsDevice* device, const void* data, size
     PreparedImage img;
     if (!ProbeImage(data, size, &info)) return GfxInvalidCall;
     Texture* made = nullptr;
-    if (TakeAheadDecode(device, data, size, &img, &made) && made) {
+    bool refused = false;
+    if (TakeAheadDecode(device, data, size, &img, &made, &refused) && made) {
         *out = made;
         return GfxOk;
     }
+    if (refused) return GfxInvalidCall;
     if (!img.image.texels && !PrepareImage(data, size, &img)) return GfxInvalidCall;
     return MakePreparedTexture(device, &img, out);
 }

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 namespace plat {
 
 namespace {
@@ -54,11 +58,39 @@ uint32_t ButtonFlags(uint32_t state) {
     return f;
 }
 
+bool DriverNamed() {
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    return named && *named;
+}
+
+// Without a runtime folder or a socket path Wayland cannot connect, and its
+// library says so on standard error; every other driver is tried as before.
+void SkipWaylandWhereItCannotConnect() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    if (DriverNamed() || (runtime && *runtime) || (socket && socket[0] == '/')) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || std::strcmp(name, "wayland") == 0) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 }  // namespace
 
 bool InitVideo() {
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    SkipWaylandWhereItCannotConnect();
     return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
+}
+
+bool VideoShowsNothing() {
+    if (DriverNamed()) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
 void QuitVideo() { SDL_Quit(); }

@@ -93,5 +93,8 @@ private:
 // Video start and end around the window's life.
 bool InitVideo();
 void QuitVideo();
+// After InitVideo: SDL fell back to a driver that shows nothing (offscreen,
+// dummy) without SDL_VIDEODRIVER asking for it, so a window would run unseen.
+bool VideoShowsNothing();
 
 }  // namespace plat

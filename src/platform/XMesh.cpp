@@ -9,10 +9,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "platform/FileSystem.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/MatrixMath.h"
+#include "platform/Refusals.h"
 #include "platform/XTextScan.h"
 
 namespace plat {
@@ -36,7 +38,7 @@ ColourValue Colour3(const aiMaterial* m, const char* key, unsigned type, unsigne
 const aiScene* ReadXScene(Assimp::Importer* importer, const void* data, size_t size) {
     std::string why;
     if (!ScanTextX(data, size, &why)) {
-        std::fprintf(stderr, "X file refused: %s\n", why.c_str());
+        ReportRefusal(data, size, ("X file refused: " + why).c_str());
         return nullptr;
     }
     // Left-handed again (assimp's X reader flips z, winding and v), frames
@@ -49,7 +51,7 @@ const aiScene* ReadXScene(Assimp::Importer* importer, const void* data, size_t s
         scene = nullptr;
     }
     if (!scene || !scene->mRootNode || scene->mNumMeshes == 0 || scene->mNumMaterials == 0) {
-        std::fprintf(stderr, "X file could not be read: %s\n", importer->GetErrorString());
+        ReportRefusal(data, size, (std::string("X file could not be read: ") + importer->GetErrorString()).c_str());
         return nullptr;
     }
     return scene;

@@ -212,7 +212,6 @@ void Board::RaisePenalty() {
 
 void Board::LowerColourCounter(Die* die) {
     const int g = die->ColourGroup(FaceIndexToValue(die->faces[0]));
-    // Values without a counter (7 to 9 on the two easy levels) count as 0.
     if (g >= 0 && g < BoardColourGroups) {
         vanishingByGroup[g] = vanishingByGroup[g] - 1 > 0 ? vanishingByGroup[g] - 1 : 0;
         if (vanishingByGroup[g] != 0) return;

@@ -31,7 +31,10 @@ enum class RollCheck : int32_t { Blocked = 0, Free = 1, Crush = 2 };
 constexpr int BoardRows = 12;
 constexpr int BoardColumns = 8;
 constexpr int BoardCellCount = BoardRows * BoardColumns;
-constexpr int BoardColourGroups = 6;
+// Values 7 to 9 on Easy and Normal with the third die kind give groups 6 to 8;
+// they are counted like the rest but leave the interval's colour factor alone.
+constexpr int BoardColourGroups = 9;
+constexpr int BoardTimedColourGroups = 6;
 
 // Called after every vanishing group; the stage adds chain × count × value.
 using BoardScoreCallback = void (*)(GameStage* stage, int chain, int count, int value);

@@ -51,7 +51,6 @@ void Board::VanishGroup(const BoardGroup* members, int chain) {
         const int value = FaceIndexToValue(die->faces[0]);
         if (die->state != DieState::Vanishing) {
             const int g = die->ColourGroup(value);
-            // Values without a counter (7 to 9 on the two easy levels) are not counted.
             if (g >= 0 && g < BoardColourGroups) ++vanishingByGroup[g];
         }
         die->StartVanish(chain);

@@ -23,7 +23,7 @@ int Board::SpawnPercent() {
 void Board::RetimeForLevel(int level) {
     float factor = 0.f;
     bool counted = false;
-    for (int g = 0; g < BoardColourGroups; ++g) {
+    for (int g = 0; g < BoardTimedColourGroups; ++g) {
         if (vanishingByGroup[g] == 0) continue;
         const float t = static_cast<float>(g + 1) * 0.16666667f;
         const float share = t * 0.2f;

@@ -14,6 +14,7 @@
 #include "platform/HashBytes.h"
 #include "platform/MatrixMath.h"
 #include "platform/Process.h"
+#include "platform/Refusals.h"
 #include "resources/FileBuffer.h"
 #include "resources/LockableList.h"
 #include "resources/ZipArchive.h"
@@ -88,6 +89,7 @@ void Game::EmptySceneBanks() {
 void Game::ClearSceneBanks() {
     EmptySceneBanks();
     reportedAssets.clear();
+    plat::ForgetRefusals();
     // What the screen held goes back to the system, not only to the heap.
     plat::ReturnFreedMemory();
 }

@@ -137,8 +137,10 @@ bool Game::LoadTypeSelect() {
         FileBuffer data;
         if (archive) archive->LoadFile("data/box.x", &data);
         boxMesh = new Mesh();
+        // A cube with fewer than six materials has no face for some of the die's sides.
         if (data.Size() == 0 || data.Size() > static_cast<size_t>(LONG_MAX) ||
-            !boxMesh->LoadFromMemory(data.Data(), static_cast<long>(data.Size()), device)) {
+            !boxMesh->LoadFromMemory(data.Data(), static_cast<long>(data.Size()), device) ||
+            !Die::MeshFitsDie(boxMesh)) {
             SafeDelete(boxMesh);
             ReportMissingAsset("data/box.x");
             return false;

@@ -33,6 +33,12 @@ bool StartupFailed(const char* why) {
 bool InitApp(void* instance) {
     plat::ReturnLargeBlocksToSystem();
     if (!plat::InitVideo()) return StartupFailed("no video output");
+    if (plat::VideoShowsNothing()) {
+        std::fputs("Velkaris: no display to open a window on; "
+                   "set DISPLAY, or SDL_VIDEODRIVER=offscreen for a headless run\n",
+                   stderr);
+        return false;
+    }
     char caption[64];
     std::strncpy(caption, WindowTitle, sizeof caption - 1);
     caption[sizeof caption - 1] = '\0';

@@ -39,6 +39,11 @@ std::vector<unsigned char> ReadHostileFile(const char* name) {
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string ReadHostileText(const char* name) {
+    const std::vector<unsigned char> bytes = ReadHostileFile(name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 LargestAllocation::LargestAllocation() {
     Installed();
     largest = 0;

@@ -5,6 +5,7 @@
 
 // The hostile sample files kept under tests/hostile/.
 std::vector<unsigned char> ReadHostileFile(const char* name);
+std::string ReadHostileText(const char* name);
 
 // The largest single allocation made while one of these is alive, seen through
 // the sanitizer's allocation hooks. Without the sanitizer nothing is seen and

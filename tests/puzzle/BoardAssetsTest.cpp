@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/HostileFiles.h"
 #include "common/PixelMatch.h"
 #include "common/SceneFixture.h"
 #include "BoardFixture.h"
@@ -40,16 +41,6 @@ public:
     }
     std::map<std::string, std::string> files;
 };
-
-// The die cube with only three faces' materials.
-const char* const ShortBox =
-    "xof 0303txt 0032\n"
-    "Material A { 1.0;1.0;1.0;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n"
-    "Material B { 1.0;0.0;0.0;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n"
-    "Material C { 0.0;1.0;0.0;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n"
-    "Mesh Box {\n 4;\n -0.5;0.5;0.0;, 0.5;0.5;0.0;, 0.5;-0.5;0.0;, -0.5;-0.5;0.0;;\n"
-    " 2;\n 3;0,1,2;, 3;0,2,3;;\n"
-    " MeshMaterialList {\n 3;\n 2;\n 0,\n 1;\n {A}\n {B}\n {C}\n }\n}\n";
 
 class BoardAssets : public RendererFixture {
 protected:
@@ -91,7 +82,7 @@ TEST_F(BoardAssets, LoadRefusesMissingAndUnfitAssets) {
 
     MemorySource spoilt;
     spoilt.files = source.files;
-    spoilt.files["data/box.x"] = ShortBox;
+    spoilt.files["data/box.x"] = ReadHostileText("box-with-three-materials.x");  // a die paints six
     MakeBoard();
     EXPECT_EQ(board->Load(device, bank.get(), &spoilt), 0);
     EXPECT_EQ(board->dieMesh, nullptr);

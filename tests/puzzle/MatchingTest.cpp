@@ -127,16 +127,59 @@ TEST_F(Matching, DeadRowsStillJoin) {
     ASSERT_EQ(scored, (std::vector<Scored>{{1, 2, 2}}));
 }
 
-TEST_F(Matching, ValuesWithoutAColourCounterAreLeftUncounted) {
-    Make(Easy, Faces1And5To9);
-    board->scoreCallback = RecordScore;
-    for (int c = 0; c < 8; ++c) Put(c, 5, CellOf(8));
-    board->Match(7, 5);
-    ASSERT_EQ(scored, (std::vector<Scored>{{1, 8, 8}}));
-    for (int g : board->vanishingByGroup) EXPECT_EQ(g, 0);
-    // And they leave without touching a counter either.
-    board->LowerColourCounter(Cell(0, 5));
-    for (int g : board->vanishingByGroup) EXPECT_EQ(g, 0);
+// Sevens to nines on the two easy levels keep the scroll while one of their
+// value still vanishes, as lower values do, without lengthening the interval.
+TEST_F(Matching, HighValuesAreCountedWithoutLengtheningTheScroll) {
+    for (Difficulty difficulty : {Easy, Normal}) {
+        Make(difficulty, Faces1And5To9);
+        board->scoreCallback = RecordScore;
+        scored.clear();
+        board->RetimeForLevel(1);
+        const int base = board->scrollInterval;
+        for (int c = 0; c < 7; ++c) Put(c, 5, CellOf(7));
+        board->Match(6, 5);
+        ASSERT_EQ(scored, (std::vector<Scored>{{1, 7, 7}})) << difficulty;
+        EXPECT_EQ(board->vanishingByGroup[6], 7);
+        EXPECT_EQ(board->scrollInterval, base);
+
+        board->scrollInterval = 777;
+        board->scrollCounter = 100;
+        for (int c = 0; c < 6; ++c) board->LowerColourCounter(Cell(c, 5));
+        EXPECT_EQ(board->vanishingByGroup[6], 1);
+        EXPECT_EQ(board->scrollInterval, 777) << difficulty;
+        EXPECT_EQ(board->scrollCounter, 100);
+        board->LowerColourCounter(Cell(6, 5));
+        EXPECT_EQ(board->vanishingByGroup[6], 0);
+        EXPECT_EQ(board->scrollInterval, base) << difficulty;
+        EXPECT_EQ(board->scrollCounter, static_cast<int>(static_cast<float>(base) * (100.f / 777.f)));
+    }
+    // Groups 6 to 8 alone leave the colour factor at nothing.
+    for (int g = 6; g < BoardColourGroups; ++g) {
+        for (int& n : board->vanishingByGroup) n = 0;
+        board->vanishingByGroup[g] = 1;
+        board->RetimeForLevel(1);
+        EXPECT_EQ(board->scrollInterval, 569) << "group " << g;
+    }
+}
+
+// On Hard and Luna the high values belong to groups 1 to 5 and time the scroll.
+TEST_F(Matching, HighValuesOnHardAndLunaLengthenTheScroll) {
+    struct Case {
+        Difficulty difficulty;
+        int value, group, interval;
+    } cases[] = {
+        {Hard, 7, 5, 1009}, {Hard, 8, 0, 635}, {Luna, 7, 3, 811}, {Luna, 9, 5, 952},
+    };
+    for (const Case& k : cases) {
+        Make(k.difficulty, Faces1And5To9);
+        board->scoreCallback = RecordScore;
+        board->RetimeForLevel(1);
+        for (int c = 0; c < k.value; ++c) Put(c % 8, 5 + c / 8, CellOf(k.value));
+        board->Match(0, 5);
+        EXPECT_EQ(board->vanishingByGroup[k.group], k.value) << k.difficulty << " value " << k.value;
+        EXPECT_EQ(board->scrollInterval, k.interval) << k.difficulty << " value " << k.value;
+        for (int g = BoardTimedColourGroups; g < BoardColourGroups; ++g) EXPECT_EQ(board->vanishingByGroup[g], 0);
+    }
 }
 
 TEST_F(Matching, LandingThroughUpdateMatchesAndVanishedDiceLeave) {

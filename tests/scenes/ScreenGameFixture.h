@@ -1,6 +1,7 @@
 #pragma once
 #include <cstring>
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
 
@@ -29,9 +30,15 @@ public:
             std::memcpy(out->Data(), junk, sizeof junk);
             return true;
         }
+        if (const auto it = name && out ? replaced.find(name) : replaced.end(); it != replaced.end()) {
+            if (!out->Allocate(it->second.size())) return false;
+            std::memcpy(out->Data(), it->second.data(), it->second.size());
+            return true;
+        }
         return ZipArchive::LoadFile(name, out);
     }
     std::set<std::string> hidden, garbled;
+    std::map<std::string, std::string> replaced;  // read as the bytes given
 };
 
 // Points a test's game at the test's renderer, banks, pack and pad.

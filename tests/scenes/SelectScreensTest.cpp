@@ -11,6 +11,7 @@
 
 #include "RecordsFixtures.h"
 #include "ScreenGameFixture.h"
+#include "common/HostileFiles.h"
 #include "common/SceneFixture.h"
 #include "audio/SoundBuffer.h"
 #include "graphics/Renderer.h"
@@ -408,6 +409,7 @@ TEST_F(SelectScreens, AMissingOrSpoiledAssetFailsTheLoadAndTheNextLoadStartsClea
         const char* name;
         bool garble;
         SceneId load;
+        const char* hostile = nullptr;  // a file of tests/hostile in the member's place
     } cases[] = {
         {"data/img/menu_sel_lv.png", false, LevelSelectLoad},
         {"data/img/menu_sel_lv_d.png", false, LevelSelectLoad},
@@ -417,10 +419,12 @@ TEST_F(SelectScreens, AMissingOrSpoiledAssetFailsTheLoadAndTheNextLoadStartsClea
         {"data/planes.png", true, TypeSelectLoad},
         {"data/box.x", false, TypeSelectLoad},
         {"data/box.x", true, TypeSelectLoad},
+        {"data/box.x", false, TypeSelectLoad, "box-with-three-materials.x"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << (c.garble ? " garbled" : " missing"));
-        (c.garble ? pack.garbled : pack.hidden).insert(c.name);
+        SCOPED_TRACE(testing::Message() << c.name << (c.hostile ? " replaced" : c.garble ? " garbled" : " missing"));
+        if (c.hostile) pack.replaced[c.name] = ReadHostileText(c.hostile);
+        else (c.garble ? pack.garbled : pack.hidden).insert(c.name);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(c.load == LevelSelectLoad ? game.LoadLevelSelect() : game.LoadTypeSelect());
         // The game ends on it: the player is told which file it was.
@@ -429,6 +433,7 @@ TEST_F(SelectScreens, AMissingOrSpoiledAssetFailsTheLoadAndTheNextLoadStartsClea
         EXPECT_EQ(game.boxMesh, nullptr);
         pack.garbled.clear();
         pack.hidden.clear();
+        pack.replaced.clear();
         // What the failed load added stays until a leave; a new load copes.
         game.ClearSceneBanks();
         EXPECT_TRUE(c.load == LevelSelectLoad ? game.LoadLevelSelect() : game.LoadTypeSelect());

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +198,20 @@ TEST(GameBinary, NoWindowEndsWithEFail) {
     std::string errors;
     EXPECT_EQ(RunGame({"SDL_VIDEODRIVER=nosuchdriver"}, 0, VELKARIS_GAME_BINARY, &errors), 5);
     EXPECT_NE(errors.find("Velkaris could not start: no video output"), std::string::npos) << errors;
+}
+
+// Over ssh, say: without a display SDL would fall back to its offscreen driver
+// and the game would run on unseen.
+TEST(GameBinary, NoDisplayEndsWithEFailAndSaysSo) {
+    std::string errors;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunGame({"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}, 10000, VELKARIS_GAME_BINARY,
+                      &errors),
+              5);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(errors,
+              "Velkaris: no display to open a window on; "
+              "set DISPLAY, or SDL_VIDEODRIVER=offscreen for a headless run\n");
 }
 
 // A copy of the binary in a folder of its own, with or without the pack beside it.

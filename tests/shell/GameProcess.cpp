@@ -15,12 +15,14 @@ extern char** environ;
 
 int RunGame(const std::vector<std::string>& env, int interruptAfterMs, const std::string& bin, std::string* errors,
             const std::vector<std::string>& args) {
-    std::vector<std::string> envs = env;
+    std::vector<std::string> envs;
+    for (const auto& s : env)
+        if (s.find('=') != std::string::npos) envs.push_back(s);
     for (char** e = environ; *e; ++e) {
         std::string var = *e;
-        std::string name = var.substr(0, var.find('=') + 1);
+        std::string name = var.substr(0, var.find('='));
         bool replaced = false;
-        for (auto& s : env) replaced |= s.rfind(name, 0) == 0;
+        for (auto& s : env) replaced |= s == name || s.rfind(name + '=', 0) == 0;
         if (!replaced) envs.push_back(var);
     }
     std::vector<char*> envp;
@@ -39,12 +41,14 @@ int RunGame(const std::vector<std::string>& env, int interruptAfterMs, const std
     int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
-    if (interruptAfterMs > 0) {
-        usleep(static_cast<useconds_t>(interruptAfterMs) * 1000);
-        kill(pid, SIGINT);
-    }
     int status = 0;
-    waitpid(pid, &status, 0);
+    pid_t ended = 0;
+    for (int waited = 0; interruptAfterMs > 0 && waited < interruptAfterMs && ended == 0; waited += 10) {
+        usleep(10 * 1000);
+        ended = waitpid(pid, &status, WNOHANG);
+    }
+    if (ended == 0 && interruptAfterMs > 0) kill(pid, SIGINT);
+    if (ended == 0) waitpid(pid, &status, 0);
     if (errors) {
         std::ifstream in(errorFile);
         errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -9,7 +9,7 @@
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
 #include "audio/WavSoundSource.h"
-#include "platform/SoundDevice.h"
+#include "platform/sound/SoundDevice.h"
 #include "resources/ArchivePassword.h"
 #include "resources/Directory.h"
 #include "resources/ZipArchive.h"

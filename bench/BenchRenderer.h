@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "graphics/Renderer.h"
-#include "platform/GraphicsSystem.h"
-#include "platform/Window.h"
+#include "platform/drawing/GraphicsSystem.h"
+#include "platform/system/Window.h"
 
 // The game's renderer on a hidden offscreen window. Whatever derives from it
 // is destroyed first, so textures and meshes go before the device.

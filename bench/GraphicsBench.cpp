@@ -8,12 +8,12 @@
 #include "graphics/Mesh.h"
 #include "graphics/TextureBank.h"
 #include "graphics/TextureLoading.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/GraphicsSystem.h"
-#include "platform/MatrixMath.h"
-#include "platform/MatrixStack.h"
-#include "platform/Texture.h"
-#include "platform/Window.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/GraphicsSystem.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/MatrixStack.h"
+#include "platform/drawing/Texture.h"
+#include "platform/system/Window.h"
 
 namespace {
 

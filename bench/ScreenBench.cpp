@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "graphics/Renderer.h"
-#include "platform/GraphicsDevice.h"
+#include "platform/drawing/GraphicsDevice.h"
 #include "puzzle/Board.h"
 #include "puzzle/FloorCell.h"
 #include "puzzle/GameStage.h"

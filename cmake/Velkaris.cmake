@@ -1,8 +1,12 @@
-# velkaris_subsystem(<name> [DEPENDS targets...] [PRIVATE targets...])
-# A static library vk_<name> of every .cpp in the calling folder.
+# velkaris_subsystem(<name> [ROOMS folders...] [DEPENDS targets...] [PRIVATE targets...])
+# A static library vk_<name> of every .cpp in the calling folder and in its rooms.
 function(velkaris_subsystem name)
-  cmake_parse_arguments(A "" "" "DEPENDS;PRIVATE" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(A "" "" "ROOMS;DEPENDS;PRIVATE" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(room IN LISTS A_ROOMS)
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   if(srcs)
     add_library(vk_${name} STATIC ${srcs})
     target_include_directories(vk_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/SoundFormat.h"
-#include "platform/SoundMixer.h"
+#include "platform/sound/SoundFormat.h"
+#include "platform/sound/SoundMixer.h"
 #include "resources/FileBuffer.h"
 
 struct OggVorbis_File;

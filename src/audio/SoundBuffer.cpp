@@ -1,7 +1,7 @@
 #include "audio/SoundBuffer.h"
 
 #include "audio/WavSoundSource.h"
-#include "platform/SoundDevice.h"
+#include "platform/sound/SoundDevice.h"
 
 SoundBuffer::SoundBuffer(plat::SoundDevice* dev, WavSoundSource* source, uint32_t flags) : device(dev) {
     CreateFromSource(source, flags);

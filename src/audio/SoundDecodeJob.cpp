@@ -6,8 +6,8 @@
 #include "audio/OggSoundStream.h"
 #include "audio/SoundBuffer.h"
 #include "audio/WavSoundSource.h"
-#include "platform/BackgroundJob.h"
-#include "platform/SoundDevice.h"
+#include "platform/system/BackgroundJob.h"
+#include "platform/sound/SoundDevice.h"
 
 SoundDecodeJob::SoundDecodeJob(FileBuffer data, plat::SoundDevice* device, uint32_t flags, bool stream)
     : data_(std::move(data)), device_(device), flags_(flags), stream_(stream) {

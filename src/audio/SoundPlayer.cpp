@@ -3,7 +3,7 @@
 #include <new>
 
 #include "audio/SoundBuffer.h"
-#include "platform/SoundDevice.h"
+#include "platform/sound/SoundDevice.h"
 
 SoundPlayer::SoundPlayer() = default;
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "audio/OggSoundSource.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 namespace {
 

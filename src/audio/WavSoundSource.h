@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/SoundFormat.h"
+#include "platform/sound/SoundFormat.h"
 
 // A sound decoded whole into PCM: the canonical 44-byte WAV here, Ogg Vorbis
 // in the subclass. Transient: made, loaded, its PCM handed to a buffer, deleted.

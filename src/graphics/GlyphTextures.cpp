@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "graphics/TextureLoading.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/Texture.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/Texture.h"
 #include "resources/LinkedList.h"
 #include "resources/Utilities.h"
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "graphics/TextureList.h"
-#include "platform/GfxTypes.h"
-#include "platform/GlyphFont.h"
+#include "platform/drawing/GfxTypes.h"
+#include "platform/drawing/GlyphFont.h"
 
 class LinkedList;
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <new>
 
-#include "platform/GraphicsDevice.h"
-#include "platform/Texture.h"
-#include "platform/TextureFiles.h"
-#include "platform/XMesh.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/Texture.h"
+#include "platform/drawing/TextureFiles.h"
+#include "platform/drawing/XMesh.h"
 #include "resources/Directory.h"
 #include "resources/FileBuffer.h"
 

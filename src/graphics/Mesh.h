@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/GfxTypes.h"
+#include "platform/drawing/GfxTypes.h"
 
 class Directory;
 

@@ -6,8 +6,8 @@
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/XMesh.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/XMesh.h"
 #include "resources/Directory.h"
 #include "resources/FileBuffer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdio>
 
-#include "platform/GfxTypes.h"
+#include "platform/drawing/GfxTypes.h"
 
 class Directory;
 class Mesh;

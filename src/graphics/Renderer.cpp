@@ -3,10 +3,10 @@
 #include <new>
 
 #include "graphics/Mesh.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/GraphicsSystem.h"
-#include "platform/MatrixMath.h"
-#include "platform/SpriteBatch.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/GraphicsSystem.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/SpriteBatch.h"
 
 using plat::RenderState;
 using plat::TextureStageState;

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "graphics/TextureLoading.h"
-#include "platform/Texture.h"
+#include "platform/drawing/Texture.h"
 #include "resources/LockableList.h"
 
 TextureBank::TextureBank(plat::GraphicsDevice* device) : device_(device) {

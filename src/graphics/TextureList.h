@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Texture.h"
+#include "platform/drawing/Texture.h"
 
 // A sheet: the cells of one image in cell order (left to right, rows from the
 // top), each texture owned by the list. A plain record, so that an owning

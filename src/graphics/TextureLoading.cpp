@@ -5,10 +5,10 @@
 #include <new>
 #include <string>
 
-#include "platform/GraphicsDevice.h"
-#include "platform/Surface.h"
-#include "platform/Texture.h"
-#include "platform/TextureFiles.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/Surface.h"
+#include "platform/drawing/Texture.h"
+#include "platform/drawing/TextureFiles.h"
 #include "resources/Directory.h"
 #include "resources/FileBuffer.h"
 #include "resources/Utilities.h"

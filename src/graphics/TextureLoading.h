@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "graphics/TextureList.h"
-#include "platform/GfxTypes.h"
+#include "platform/drawing/GfxTypes.h"
 
 class Directory;
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/InputDevice.h"
-#include "platform/InputSystem.h"
-#include "platform/InputTypes.h"
+#include "platform/input/InputDevice.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/InputTypes.h"
 
 namespace plat {
 class NativeWindow;

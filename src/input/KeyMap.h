@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/KeyCodes.h"
+#include "platform/system/KeyCodes.h"
 
 // Keyboard bindings by DirectInput key code; 0 binds nothing.
 struct KeyMap {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/ProfileFile.h"
-#include "platform/Process.h"
+#include "platform/system/ProfileFile.h"
+#include "platform/system/Process.h"
 
 MappedInput::MappedInput() = default;
 

@@ -8,7 +8,7 @@
 #include "graphics/Model.h"
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
-#include "platform/MatrixMath.h"
+#include "platform/drawing/MatrixMath.h"
 #include "puzzle/AttachedEffect.h"
 #include "puzzle/BoardActor.h"
 #include "puzzle/BoardEffectList.h"

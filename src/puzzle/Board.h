@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/GfxTypes.h"
+#include "platform/drawing/GfxTypes.h"
 #include "puzzle/DieState.h"
 #include "puzzle/GameTypes.h"
 

@@ -4,9 +4,9 @@
 
 #include "audio/SoundPlayer.h"
 #include "graphics/Model.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/MatrixMath.h"
-#include "platform/MatrixStack.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/MatrixStack.h"
 #include "puzzle/Board.h"
 #include "puzzle/Die.h"
 #include "puzzle/FloorCell.h"

@@ -1,6 +1,6 @@
 #include "graphics/Model.h"
 #include "graphics/TextureList.h"
-#include "platform/MatrixStack.h"
+#include "platform/drawing/MatrixStack.h"
 #include "puzzle/Board.h"
 #include "puzzle/BoardActor.h"
 #include "puzzle/BoardEffectList.h"

@@ -6,9 +6,9 @@
 #include "graphics/Mesh.h"
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/MatrixMath.h"
-#include "platform/XMesh.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/XMesh.h"
 #include "resources/Directory.h"
 #include "resources/FileBuffer.h"
 

@@ -1,8 +1,8 @@
 #include "puzzle/Effect.h"
 
 #include "graphics/Model.h"
-#include "platform/MatrixMath.h"
-#include "platform/MatrixStack.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/MatrixStack.h"
 
 Effect::Effect(EffectType t) : type(t) { plat::MatrixIdentity(&world); }
 

@@ -2,7 +2,7 @@
 
 #include "graphics/Model.h"
 #include "graphics/TextureList.h"
-#include "platform/MatrixStack.h"
+#include "platform/drawing/MatrixStack.h"
 
 FloorCell::~FloorCell() {
     tileModel = nullptr;

@@ -3,8 +3,8 @@
 #include "graphics/GlyphTextures.h"
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
-#include "platform/GlyphFont.h"
-#include "platform/Texture.h"
+#include "platform/drawing/GlyphFont.h"
+#include "platform/drawing/Texture.h"
 
 HudGlyphs::~HudGlyphs() {
     if (ownsGlyphs) DeleteTextureList(glyphs);

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "graphics/GlyphTextures.h"
-#include "platform/GfxTypes.h"
+#include "platform/drawing/GfxTypes.h"
 
 struct TextureList;
 

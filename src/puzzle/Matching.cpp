@@ -1,4 +1,4 @@
-#include "platform/MatrixMath.h"
+#include "platform/drawing/MatrixMath.h"
 #include "puzzle/AttachedEffect.h"
 #include "puzzle/Board.h"
 #include "puzzle/BoardEffectList.h"

@@ -1,7 +1,7 @@
 #include "puzzle/MeshEffect.h"
 
 #include "graphics/Model.h"
-#include "platform/MatrixStack.h"
+#include "platform/drawing/MatrixStack.h"
 
 int MeshEffect::Init(Model* effectModel, const plat::Matrix* startWorld, int ticks, int blend, int cellTicks,
                      int cells) {

@@ -4,7 +4,7 @@
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
-#include "platform/Texture.h"
+#include "platform/drawing/Texture.h"
 #include "resources/Directory.h"
 #include "resources/FileBuffer.h"
 

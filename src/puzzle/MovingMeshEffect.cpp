@@ -1,6 +1,6 @@
 #include "puzzle/MovingMeshEffect.h"
 
-#include "platform/MatrixMath.h"
+#include "platform/drawing/MatrixMath.h"
 
 MovingMeshEffect::MovingMeshEffect(EffectType t) : MeshEffect(t) { plat::MatrixIdentity(&delta); }
 

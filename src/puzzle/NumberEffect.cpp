@@ -5,9 +5,9 @@
 #include "graphics/GlyphTextures.h"
 #include "graphics/Model.h"
 #include "graphics/TextureList.h"
-#include "platform/GlyphFont.h"
-#include "platform/MatrixMath.h"
-#include "platform/MatrixStack.h"
+#include "platform/drawing/GlyphFont.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/MatrixStack.h"
 
 NumberEffect::~NumberEffect() { DeleteTextureList(glyphs); }
 

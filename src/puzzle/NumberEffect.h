@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/GfxTypes.h"
+#include "platform/drawing/GfxTypes.h"
 #include "puzzle/MovingMeshEffect.h"
 
 struct TextureList;

@@ -1,6 +1,6 @@
 #include "resources/CsvWriter.h"
 
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 CsvWriter::CsvWriter(const char* path) {
     if (!path) return;

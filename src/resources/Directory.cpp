@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/FileSystem.h"
-#include "platform/Process.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/Process.h"
 #include "resources/LinkedList.h"
 #include "resources/Utilities.h"
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/CodePage.h"
-#include "platform/FileSystem.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/FileSystem.h"
 
 int FormatString(char* buffer, unsigned size, const char* format, ...) {
     if (!buffer || !format || size == 0 || size > 0x7FFFFFFFu) return 0;

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 // Bounded printf-style formatting. Returns the text's length; 0 when it did not
 // fit (the buffer then holds its first size-1 characters), when formatting

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 #include "resources/ArchivePassword.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 #include "resources/Directory.h"
 
 // Reads members of password-protected zip archives lying below the root (the

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/InputTypes.h"
+#include "platform/input/InputTypes.h"
 #include "puzzle/GameTypes.h"
 #include "scenes/SceneId.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/AtomicFile.h"
-#include "platform/FileSystem.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/FileSystem.h"
 #include "resources/CsvReader.h"
 #include "resources/CsvWriter.h"
 #include "resources/Utilities.h"

@@ -7,7 +7,7 @@
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
 #include "input/InputState.h"
-#include "platform/Process.h"
+#include "platform/system/Process.h"
 #include "puzzle/DigitDisplay.h"
 #include "puzzle/GameStage.h"
 #include "puzzle/TimeDisplay.h"

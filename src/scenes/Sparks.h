@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/GfxTypes.h"
+#include "platform/drawing/GfxTypes.h"
 
 class Directory;
 class Renderer;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/GfxTypes.h"
+#include "platform/drawing/GfxTypes.h"
 
 class Directory;
 class SoundBank;

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "graphics/Renderer.h"
-#include "platform/Clock.h"
-#include "platform/InputTypes.h"
-#include "platform/Process.h"
-#include "platform/Window.h"
+#include "platform/system/Clock.h"
+#include "platform/input/InputTypes.h"
+#include "platform/system/Process.h"
+#include "platform/system/Window.h"
 #include "resources/SafeDelete.h"
 #include "scenes/Game.h"
 

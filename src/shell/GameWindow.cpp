@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 GameWindow::GameWindow(void* instance, int clientWidth, int clientHeight, const char* classBase,
                        const char* caption, bool show)

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Window.h"
+#include "platform/system/Window.h"
 
 // The window handle the callbacks receive; null once the window is destroyed.
 using WindowHandle = plat::NativeWindow*;

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/GfxTypes.h"
-#include "platform/MemoryBitmap.h"
+#include "platform/drawing/GfxTypes.h"
+#include "platform/drawing/MemoryBitmap.h"
 
 class GdiBitmap;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/MemoryBitmap.h"
+#include "platform/drawing/MemoryBitmap.h"
 
 class GdiBackBuffer;
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/FileSystem.h"
-#include "platform/ProfileFile.h"
-#include "platform/Process.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/ProfileFile.h"
+#include "platform/system/Process.h"
 #include "resources/Utilities.h"
 
 namespace {

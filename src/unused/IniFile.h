@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/WindowPlacement.h"
+#include "platform/system/WindowPlacement.h"
 
 // A settings file named after the program (or a document), read and written
 // with the Windows profile rules. Every operation opens the file afresh, so

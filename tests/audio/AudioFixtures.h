@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/SoundFormat.h"
+#include "platform/sound/SoundFormat.h"
 
 namespace fixture {
 

@@ -14,7 +14,7 @@
 #include "audio/SoundDecodeJob.h"
 #include "audio/WavSoundSource.h"
 #include "audio/SoundPlayer.h"
-#include "platform/SoundDevice.h"
+#include "platform/sound/SoundDevice.h"
 #include "resources/Directory.h"
 #include "resources/FileBuffer.h"
 

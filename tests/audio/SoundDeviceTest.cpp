@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "AudioFixtures.h"
-#include "platform/SoundDevice.h"
+#include "platform/sound/SoundDevice.h"
 
 namespace {
 

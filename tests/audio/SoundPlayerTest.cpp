@@ -11,7 +11,7 @@
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
-#include "platform/SoundDevice.h"
+#include "platform/sound/SoundDevice.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "audio/WavSoundSource.h"
 #include "common/HostileFiles.h"
 #include "common/SpecialFiles.h"
-#include "platform/SoundDevice.h"
+#include "platform/sound/SoundDevice.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "graphics/TextureList.h"
-#include "platform/Texture.h"
+#include "platform/drawing/Texture.h"
 
 int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
 

@@ -8,9 +8,9 @@
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
 #include "graphics/TextureLoading.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/GraphicsSystem.h"
-#include "platform/SoundDevice.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/GraphicsSystem.h"
+#include "platform/sound/SoundDevice.h"
 #include "resources/ArchivePassword.h"
 #include "resources/ZipArchive.h"
 

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "platform/GfxTypes.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/GraphicsSystem.h"
-#include "platform/MatrixMath.h"
-#include "platform/Window.h"
+#include "platform/drawing/GfxTypes.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/GraphicsSystem.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/system/Window.h"
 
 plat::GraphicsDevice* CreateTestDevice(plat::GraphicsSystem* system, plat::NativeWindow* window, int* row) {
     plat::DisplayMode mode;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/Process.h"
+#include "platform/system/Process.h"
 
 // Every test program runs headless and keeps the GL libraries mapped until
 // exit, so LeakSanitizer can attribute what the driver allocated. The

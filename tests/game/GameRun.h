@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/HashBytes.h"
+#include "platform/system/HashBytes.h"
 #include "puzzle/GameTypes.h"
 
 // One change of the held keys: from tick on (0 = the game's first tick),

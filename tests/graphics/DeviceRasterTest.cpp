@@ -2,14 +2,14 @@
 #include <cstring>
 
 #include "GfxTestSupport.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/IndexBuffer.h"
-#include "platform/MatrixMath.h"
-#include "platform/SpriteBatch.h"
-#include "platform/Surface.h"
-#include "platform/Texture.h"
-#include "platform/TextureFiles.h"
-#include "platform/VertexBuffer.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/IndexBuffer.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/SpriteBatch.h"
+#include "platform/drawing/Surface.h"
+#include "platform/drawing/Texture.h"
+#include "platform/drawing/TextureFiles.h"
+#include "platform/drawing/VertexBuffer.h"
 
 using namespace plat;
 

@@ -3,10 +3,10 @@
 #include <functional>
 
 #include "GfxTestSupport.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/MatrixMath.h"
-#include "platform/Texture.h"
-#include "platform/VertexBuffer.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/Texture.h"
+#include "platform/drawing/VertexBuffer.h"
 
 using namespace plat;
 

@@ -9,7 +9,7 @@
 
 #include "common/TestDevice.h"
 #include "graphics/TextureBank.h"
-#include "platform/GfxTypes.h"
+#include "platform/drawing/GfxTypes.h"
 #include "resources/Directory.h"
 
 namespace plat {

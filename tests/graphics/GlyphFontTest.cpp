@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "graphics/GlyphTextures.h"
-#include "platform/GlyphFont.h"
+#include "platform/drawing/GlyphFont.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GfxTestSupport.h"
-#include "platform/ImageDecoder.h"
+#include "platform/drawing/ImageDecoder.h"
 
 using namespace plat;
 

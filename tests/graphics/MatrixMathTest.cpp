@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/MatrixMath.h"
-#include "platform/MatrixStack.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/MatrixStack.h"
 
 using namespace plat;
 

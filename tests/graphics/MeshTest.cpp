@@ -11,10 +11,10 @@
 #include "GfxTestSupport.h"
 #include "common/PixelMatch.h"
 #include "graphics/Mesh.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/MatrixMath.h"
-#include "platform/Texture.h"
-#include "platform/XMesh.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/Texture.h"
+#include "platform/drawing/XMesh.h"
 
 using namespace plat;
 

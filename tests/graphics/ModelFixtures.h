@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/GfxTypes.h"
+#include "platform/drawing/GfxTypes.h"
 
 // A quad over the whole of clip space at depth 0.5, facing the viewer. The
 // upper-left triangle is subset 0 (red, textured by texture0 when named), the

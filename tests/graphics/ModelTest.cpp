@@ -18,9 +18,9 @@
 #include "graphics/TextureBank.h"
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/MatrixMath.h"
-#include "platform/Texture.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/Texture.h"
 
 using namespace plat;
 namespace fs = std::filesystem;

@@ -15,12 +15,12 @@
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
 #include "graphics/TextureLoading.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/GraphicsSystem.h"
-#include "platform/MatrixMath.h"
-#include "platform/Texture.h"
-#include "platform/VertexBuffer.h"
-#include "platform/Window.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/GraphicsSystem.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/Texture.h"
+#include "platform/drawing/VertexBuffer.h"
+#include "platform/system/Window.h"
 
 using namespace plat;
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "graphics/GfxTestSupport.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/SpriteAtlas.h"
-#include "platform/SpriteBatch.h"
-#include "platform/Texture.h"
-#include "platform/TextureFiles.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/SpriteAtlas.h"
+#include "platform/drawing/SpriteBatch.h"
+#include "platform/drawing/Texture.h"
+#include "platform/drawing/TextureFiles.h"
 
 using namespace plat;
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "GfxTestSupport.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/MatrixMath.h"
-#include "platform/SpriteBatch.h"
-#include "platform/Texture.h"
-#include "platform/VertexBuffer.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/SpriteBatch.h"
+#include "platform/drawing/Texture.h"
+#include "platform/drawing/VertexBuffer.h"
 
 using namespace plat;
 

@@ -7,8 +7,8 @@
 #include "GfxTestSupport.h"
 #include "graphics/TextureBank.h"
 #include "graphics/TextureLoading.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/Texture.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/Texture.h"
 #include "resources/ListNode.h"
 #include "resources/LockableList.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "graphics/GfxTestSupport.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/SpriteBatch.h"
-#include "platform/Texture.h"
-#include "platform/TextureFiles.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/SpriteBatch.h"
+#include "platform/drawing/Texture.h"
+#include "platform/drawing/TextureFiles.h"
 
 namespace plat {
 bool operator==(const Rect& a, const Rect& b) {

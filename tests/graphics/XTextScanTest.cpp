@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/XTextScan.h"
+#include "platform/drawing/XTextScan.h"
 
 using namespace plat;
 

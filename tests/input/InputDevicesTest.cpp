@@ -4,8 +4,8 @@
 #include <cstddef>
 
 #include "InputFixture.h"
-#include "platform/JoystickDevice.h"
-#include "platform/KeyCodes.h"
+#include "platform/input/JoystickDevice.h"
+#include "platform/system/KeyCodes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input/MappedInput.h"
-#include "platform/Window.h"
+#include "platform/system/Window.h"
 
 namespace inputtest {
 

@@ -11,8 +11,8 @@
 #include "common/HostileFiles.h"
 #include "common/SpecialFiles.h"
 #include "input/MappedInput.h"
-#include "platform/Process.h"
-#include "platform/ProfileFile.h"
+#include "platform/system/Process.h"
+#include "platform/system/ProfileFile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "InputFixture.h"
-#include "platform/KeyCodes.h"
+#include "platform/system/KeyCodes.h"
 
 namespace {
 

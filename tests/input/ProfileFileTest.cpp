@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/ProfileFile.h"
+#include "platform/system/ProfileFile.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "InputFixture.h"
-#include "platform/ScanCodeTable.h"
+#include "platform/input/ScanCodeTable.h"
 
 namespace {
 

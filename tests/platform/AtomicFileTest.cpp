@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/FileSizeLimit.h"
-#include "platform/AtomicFile.h"
+#include "platform/system/AtomicFile.h"
 
 namespace {
 

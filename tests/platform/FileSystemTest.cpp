@@ -10,8 +10,8 @@
 
 #include "common/HostileFiles.h"
 #include "common/SpecialFiles.h"
-#include "platform/FileSystem.h"
-#include "platform/XMesh.h"
+#include "platform/system/FileSystem.h"
+#include "platform/drawing/XMesh.h"
 
 namespace {
 

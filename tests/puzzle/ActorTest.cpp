@@ -7,7 +7,7 @@
 
 #include "ActorTestBoard.h"
 #include "graphics/Model.h"
-#include "platform/MatrixStack.h"
+#include "platform/drawing/MatrixStack.h"
 #include "resources/Directory.h"
 
 namespace {

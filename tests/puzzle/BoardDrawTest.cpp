@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "BoardFixture.h"
-#include "platform/MatrixMath.h"
-#include "platform/MatrixStack.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/MatrixStack.h"
 
 namespace {
 

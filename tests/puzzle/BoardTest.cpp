@@ -9,7 +9,7 @@
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
-#include "platform/SoundDevice.h"
+#include "platform/sound/SoundDevice.h"
 
 // Lets a test refuse the next nothrow allocation of one size, to stand in for
 // a machine out of memory. Everything else allocates as usual.

@@ -7,8 +7,8 @@
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
 #include "graphics/Mesh.h"
-#include "platform/SoundDevice.h"
-#include "platform/MatrixMath.h"
+#include "platform/sound/SoundDevice.h"
+#include "platform/drawing/MatrixMath.h"
 #include "puzzle/Die.h"
 
 namespace {

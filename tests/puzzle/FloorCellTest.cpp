@@ -2,7 +2,7 @@
 
 #include "RecordingModel.h"
 #include "graphics/TextureList.h"
-#include "platform/MatrixStack.h"
+#include "platform/drawing/MatrixStack.h"
 #include "puzzle/FloorCell.h"
 
 TEST(FloorCell, NewTileIsSolidGround) {

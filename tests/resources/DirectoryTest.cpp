@@ -5,7 +5,7 @@
 #include <string>
 
 #include "TestFiles.h"
-#include "platform/Process.h"
+#include "platform/system/Process.h"
 #include "resources/Directory.h"
 #include "resources/LinkedList.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "TestFiles.h"
-#include "platform/CodePage.h"
-#include "platform/FileSystem.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/FileSystem.h"
 #include "resources/Utilities.h"
 
 TEST(FormatString, FitsOrReportsZeroAndStaysTerminated) {

@@ -9,7 +9,7 @@
 #include "ScreenGameFixture.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
-#include "platform/GraphicsDevice.h"
+#include "platform/drawing/GraphicsDevice.h"
 #include "scenes/Book.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "ScreenGameFixture.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
-#include "platform/GraphicsDevice.h"
+#include "platform/drawing/GraphicsDevice.h"
 #include "puzzle/DigitDisplay.h"
 #include "puzzle/GameStage.h"
 #include "puzzle/TimeDisplay.h"

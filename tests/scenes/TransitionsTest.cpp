@@ -15,7 +15,7 @@
 #include "graphics/Renderer.h"
 #include "graphics/TextureList.h"
 #include "graphics/TextureLoading.h"
-#include "platform/GraphicsDevice.h"
+#include "platform/drawing/GraphicsDevice.h"
 #include "scenes/Book.h"
 #include "scenes/Transitions.h"
 #include "scenes/Game.h"

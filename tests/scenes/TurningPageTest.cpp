@@ -7,10 +7,10 @@
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
 #include "graphics/TextureList.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/IndexBuffer.h"
-#include "platform/MatrixMath.h"
-#include "platform/VertexBuffer.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/IndexBuffer.h"
+#include "platform/drawing/MatrixMath.h"
+#include "platform/drawing/VertexBuffer.h"
 #include "scenes/TurningPage.h"
 
 namespace {

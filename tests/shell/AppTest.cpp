@@ -12,8 +12,8 @@
 
 #include "audio/SoundPlayer.h"
 #include "graphics/Renderer.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/Window.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/system/Window.h"
 #include "shell/App.h"
 #include "scenes/Game.h"
 #include "GameProcess.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "resources/TestFiles.h"
-#include "platform/Process.h"
-#include "platform/ProfileFile.h"
+#include "platform/system/Process.h"
+#include "platform/system/ProfileFile.h"
 #include "unused/IniFile.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "Canvas.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/Window.h"
+#include "platform/drawing/GraphicsDevice.h"
+#include "platform/system/Window.h"
 #include "puzzle/Board.h"
 #include "puzzle/Die.h"
 #include "puzzle/GameStage.h"

@@ -150,6 +150,7 @@ bool GraphicsDevice::Open(NativeWindow* window, int accelerated, const PresentPa
     }
     context_ = ctx;
     window_ = window;
+    savings = FrameSavingsFromEnvironment();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(sdl, &w, &h);
     width_ = static_cast<uint32_t>(w);
@@ -327,6 +328,7 @@ int GraphicsDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
         drawnBox_ = {};
         // A backdrop laid before is cleared away with the rest.
         backdropLaid_ = false;
+        if (!savings.clear) FlushClear();
         return GfxOk;
     }
     if (bits & GL_COLOR_BUFFER_BIT) Touch(ViewportBox(viewport_));
@@ -401,6 +403,7 @@ int GraphicsDevice::Present(const Rect*, const Rect*) {
 }
 
 bool GraphicsDevice::SaveStill() {
+    if (!savings.still) return false;
     FlushClear();
     if (!BlitStill(true)) return false;
     CopyStillStates(true);
@@ -411,7 +414,7 @@ bool GraphicsDevice::SaveStill() {
 }
 
 bool GraphicsDevice::RestoreStill() {
-    if (!stillCopy_.framebuffer) return false;
+    if (!savings.still || !stillCopy_.framebuffer) return false;
     // The copy covers every pixel's colour and depth: a clear put off is not needed.
     const bool pending = clearPending_;
     clearPending_ = false;
@@ -529,7 +532,8 @@ bool GraphicsDevice::BlitStill(bool save) {
 }
 
 bool GraphicsDevice::LayBackdrop(uint64_t key, Texture* texture, const std::function<void()>& paint) {
-    if (!clearPending_ || !freshClear_ || !WholeViewport() || !MakeFrameCopy(backdropCopy_)) return false;
+    if (!savings.backdrop || !clearPending_ || !freshClear_ || !WholeViewport() || !MakeFrameCopy(backdropCopy_))
+        return false;
     const uint64_t held = HashBytes(key, &clearColour_, sizeof clearColour_);
     if (held != backdropKey_ || texture != backdropTexture_) {
         glBindFramebuffer(GL_FRAMEBUFFER, backdropCopy_.framebuffer);
@@ -878,7 +882,7 @@ void GraphicsDevice::PrepareDraw(uint32_t fvf) {
     // Source-alpha blending of a fragment whose alpha is 1 writes the source
     // as it is: such draws skip the read of the target.
     const bool blend = rs_[Idx(RenderState::AlphaBlendEnable)] != 0;
-    const bool plain = rs_[Idx(RenderState::SrcBlend)] == BlendSrcAlpha &&
+    const bool plain = savings.blend && rs_[Idx(RenderState::SrcBlend)] == BlendSrcAlpha &&
                        rs_[Idx(RenderState::DestBlend)] == BlendInvSrcAlpha && DrawsFullAlpha(fvf);
     if (blend && plain == glBlend_) SetGlBlend(!plain);
     glMatrixMode(GL_MODELVIEW);

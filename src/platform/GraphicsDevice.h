@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/FrameSavings.h"
 #include "platform/GfxTypes.h"
 
 namespace plat {
@@ -84,6 +85,9 @@ public:
     // been drawn since, and a count of every change to the resources and what
     // they hold: with equal digests the same draws give the same pixels.
     uint64_t DrawStateDigest() const;
+
+    // From the environment when the device is made; a test may change them between frames.
+    FrameSavings savings;
 
     uint32_t BackBufferWidth() const { return width_; }
     uint32_t BackBufferHeight() const { return height_; }

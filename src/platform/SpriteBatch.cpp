@@ -125,11 +125,11 @@ bool SpriteBatch::Locate(Texture* texture, const Rect* source, const Vector3* ce
     p.oneToOne = m.m[0][0] == 1.f && m.m[1][1] == 1.f && m.m[0][1] == 0.f && m.m[1][0] == 0.f &&
                  std::floor(m.m[3][0]) == m.m[3][0] && std::floor(m.m[3][1]) == m.m[3][1] && std::floor(p.x0) == p.x0 &&
                  std::floor(p.y0) == p.y0;
-    p.filter = p.oneToOne ? GL_NEAREST : GL_LINEAR;
+    p.filter = p.oneToOne && device_->savings.nearest ? GL_NEAREST : GL_LINEAR;
     // One quad per piece of the rectangle: every texel left out is fully
     // transparent, as are its neighbours, so under the alpha test it would
     // change no pixel. The pieces share their edges, so no pixel is drawn twice.
-    p.parts = blend ? texture->VisibleParts() : nullptr;
+    p.parts = blend && device_->savings.parts ? texture->VisibleParts() : nullptr;
     if (p.r.left < 0 || p.r.top < 0 || p.r.right > tw || p.r.bottom > th) p.parts = nullptr;
     // Where every sample has full alpha, blending writes the sample as it
     // is: those pieces go without it, the rest blended as before.
@@ -282,7 +282,7 @@ void SpriteBatch::Flush() {
     places_.resize(runs_.size());
     for (size_t i = 0; i < runs_.size(); ++i) {
         Texture* t = runs_[i].texture;
-        if (device_->atlas_->Find(t, runs_[i].sampled, &places_[i])) continue;
+        if (device_->savings.atlas && device_->atlas_->Find(t, runs_[i].sampled, &places_[i])) continue;
         const Rect& held = t->HeldBox();
         t->BindHeld();
         places_[i] = {t->name_, -static_cast<float>(held.left), -static_cast<float>(held.top),
@@ -313,8 +313,8 @@ void SpriteBatch::Flush() {
             if (drawn_[i]) continue;
             const Run& run = runs_[i];
             if (i != first) {
-                const bool same = places_[i].name == name && run.filter == lead.filter && run.blended == lead.blended &&
-                                  run.modulate == lead.modulate;
+                const bool same = device_->savings.runs && places_[i].name == name && run.filter == lead.filter &&
+                                  run.blended == lead.blended && run.modulate == lead.modulate;
                 bool clear = same;
                 for (size_t k = 0; k < passed_.size() && clear; ++k) clear = !Overlap(runs_[passed_[k]], run);
                 if (!clear) {

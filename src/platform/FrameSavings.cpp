@@ -16,7 +16,7 @@ struct Named {
 constexpr Named Savings[] = {
     {"still", &FrameSavings::still}, {"backdrop", &FrameSavings::backdrop}, {"clear", &FrameSavings::clear},
     {"parts", &FrameSavings::parts}, {"runs", &FrameSavings::runs},         {"nearest", &FrameSavings::nearest},
-    {"floor", &FrameSavings::floor}, {"atlas", &FrameSavings::atlas},       {"blend", &FrameSavings::blend},
+    {"floor", &FrameSavings::floor},
 };
 
 // Long enough for any name above; a longer item is unknown anyway.

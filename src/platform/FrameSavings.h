@@ -13,8 +13,6 @@ struct FrameSavings {
     bool runs = true;      // a sprite joins an earlier run of its kind
     bool nearest = true;   // a sprite one to one on whole pixels is sampled nearest
     bool floor = true;     // a subset at many worlds goes in one draw (the picture may differ slightly)
-    bool atlas = true;     // small sprite textures are drawn from one atlas
-    bool blend = true;     // a blended draw of full alpha goes unblended
 
     static FrameSavings AllOff();
 };

@@ -11,7 +11,6 @@
 #include "platform/HashBytes.h"
 #include "platform/IndexBuffer.h"
 #include "platform/MatrixMath.h"
-#include "platform/SpriteAtlas.h"
 #include "platform/Surface.h"
 #include "platform/Texture.h"
 #include "platform/VertexBuffer.h"
@@ -91,7 +90,6 @@ int FvfDiffuseOffset(uint32_t fvf) { return Layout(fvf).diffuse; }
 GraphicsDevice::GraphicsDevice() = default;
 
 GraphicsDevice::~GraphicsDevice() {
-    atlas_.reset();
     if (context_) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
         context_ = nullptr;
@@ -247,7 +245,8 @@ void GraphicsDevice::ApplyRenderState(RenderState s) {
             glDepthMask(v ? GL_TRUE : GL_FALSE);
             break;
         case RenderState::AlphaBlendEnable:
-            SetGlBlend(v != 0);
+            if (v) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
             break;
         case RenderState::SrcBlend:
         case RenderState::DestBlend:
@@ -855,36 +854,7 @@ void GraphicsDevice::ApplyTextureEnvironment() {
           GL_COMBINE_ALPHA, GL_SRC0_ALPHA, GL_SRC1_ALPHA, GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
 }
 
-void GraphicsDevice::SetGlBlend(bool on) {
-    if (on) glEnable(GL_BLEND); else glDisable(GL_BLEND);
-    glBlend_ = on;
-}
-
-bool GraphicsDevice::DrawsFullAlpha(uint32_t fvf) const {
-    auto T = [](TextureStageState s) { return static_cast<int>(s); };
-    // The diffuse alpha: the material's when lit, else white's, unless the vertices carry colours.
-    const bool lit = rs_[Idx(RenderState::Lighting)] != 0;
-    const bool diffuseFull = !(fvf & FvfDiffuse) && (!lit || material_.diffuse.a >= 1.f);
-    const uint32_t colourOp = tss_[0][T(TextureStageState::ColorOp)];
-    if (!texture_ || colourOp == OpDisable) return diffuseFull;
-    const bool textureFull = texture_->Opaque();
-    auto full = [&](uint32_t arg) { return arg == ArgTexture ? textureFull : diffuseFull; };
-    const uint32_t a1 = tss_[0][T(TextureStageState::AlphaArg1)], a2 = tss_[0][T(TextureStageState::AlphaArg2)];
-    switch (tss_[0][T(TextureStageState::AlphaOp)]) {
-        case OpSelectArg1: return full(a1);
-        case OpSelectArg2: return full(a2);
-        case OpModulate: return full(a1) && full(a2);
-        default: return diffuseFull;
-    }
-}
-
 void GraphicsDevice::PrepareDraw(uint32_t fvf) {
-    // Source-alpha blending of a fragment whose alpha is 1 writes the source
-    // as it is: such draws skip the read of the target.
-    const bool blend = rs_[Idx(RenderState::AlphaBlendEnable)] != 0;
-    const bool plain = savings.blend && rs_[Idx(RenderState::SrcBlend)] == BlendSrcAlpha &&
-                       rs_[Idx(RenderState::DestBlend)] == BlendInvSrcAlpha && DrawsFullAlpha(fvf);
-    if (blend && plain == glBlend_) SetGlBlend(!plain);
     glMatrixMode(GL_MODELVIEW);
     // GL transforms a light's direction by the modelview current when it is
     // given, and points it towards the light; D3D's is in world space.

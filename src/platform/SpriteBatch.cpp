@@ -10,7 +10,6 @@
 #include "platform/GraphicsDevice.h"
 #include "platform/HashBytes.h"
 #include "platform/MatrixMath.h"
-#include "platform/SpriteAtlas.h"
 #include "platform/Texture.h"
 
 namespace plat {
@@ -222,11 +221,10 @@ void SpriteBatch::AddRun(Texture* texture, int filter, bool blended, Colour colo
                          const Rect& source, float x0, float y0, float z) {
     const float inf = std::numeric_limits<float>::infinity();
     // Grows to cover the quads, as the screen bounds do.
-    Run run{texture, filter, blended, colour != 0xFFFFFFFFu, {}, colour, quads_.size(), 0, inf, inf, -inf, -inf};
+    Run run{texture, filter, blended, colour != 0xFFFFFFFFu, colour, quads_.size(), 0, inf, inf, -inf, -inf};
     for (const Rect* p = begin; p != end; ++p) {
         const Rect piece = RectIntersection(*p, source);
         if (IsEmptyRect(piece)) continue;
-        run.sampled = RectUnion(run.sampled, piece);
         Quad q{x0 + static_cast<float>(piece.left - source.left),
                y0 + static_cast<float>(piece.top - source.top),
                x0 + static_cast<float>(piece.right - source.left),
@@ -275,14 +273,11 @@ void SpriteBatch::Flush() {
     if (runs_.empty()) return;
     device_->MarkDrawn(HeldBounds());
     drawn_.assign(runs_.size(), 0);
-    // Where each run's texels lie: a small texture's in the atlas, where
-    // runs of other textures can join it; any other in its own texture as it
-    // is held, where clamping samples it as the whole level.
-    if (!device_->atlas_) device_->atlas_ = std::make_unique<SpriteAtlas>();
+    // Each run's texels lie in its own texture as it is held, where clamping
+    // samples it as the whole level.
     places_.resize(runs_.size());
     for (size_t i = 0; i < runs_.size(); ++i) {
         Texture* t = runs_[i].texture;
-        if (device_->savings.atlas && device_->atlas_->Find(t, runs_[i].sampled, &places_[i])) continue;
         const Rect& held = t->HeldBox();
         t->BindHeld();
         places_[i] = {t->name_, -static_cast<float>(held.left), -static_cast<float>(held.top),
@@ -325,7 +320,7 @@ void SpriteBatch::Flush() {
             drawn_[i] = 1;
             glColor4ub(static_cast<GLubyte>(run.colour >> 16), static_cast<GLubyte>(run.colour >> 8),
                        static_cast<GLubyte>(run.colour), static_cast<GLubyte>(run.colour >> 24));
-            const SpriteAtlas::Place& at = places_[i];
+            const HeldPlace& at = places_[i];
             for (size_t k = run.first; k < run.first + run.count; ++k) {
                 const Quad& q = quads_[k];
                 const float u0 = (q.u0 + at.left) / at.width, u1 = (q.u1 + at.left) / at.width;

@@ -120,6 +120,13 @@ public:
         }
         return false;
     }
+    void TogglePause() {
+        Hold(SDL_SCANCODE_X);
+        Tick();
+        Let(SDL_SCANCODE_X);
+        Tick();
+    }
+    static bool Paused() { return appGame->stage && appGame->stage->paused != 0; }
     // Runs until a menu's fade-in is over and its book stands still.
     void Settle() {
         for (int i = 0; i < 80; ++i) Tick();
@@ -240,6 +247,17 @@ void BM_ScreenFrame(benchmark::State& state) {
     FrameLoop(state, game);
 }
 
+// The game paused: one full-window picture over the frozen field. The pause
+// is let go after, so that the game can end for the benchmarks that follow.
+void BM_PauseFrame(benchmark::State& state) {
+    LiveGame& game = LiveGame::Get();
+    if (!game.Ready() || !game.DriveTo(PlayRun)) return state.SkipWithError("the game was not reached");
+    game.TogglePause();
+    if (!game.Paused()) return state.SkipWithError("the game did not pause");
+    FrameLoop(state, game);
+    game.TogglePause();
+}
+
 // One game from the die-type select's decide to its end and back to the
 // main menu; the longest tick on the way in (the one that loads the game) in ms.
 double OneGame(LiveGame& game) {
@@ -286,11 +304,12 @@ void BM_TwentyGames(benchmark::State& state) {
 
 // Menus and the game: CPU time of every thread of the process per frame.
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-// For scale: the title, one full-window blended picture over the clear.
+// The title after its fade: one full-window blended picture over the clear.
 BENCHMARK(BM_ScreenFrame<TitleRun>)->Name("BM_TitleFrame")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_ScreenFrame<MenuRun>)->Name("BM_MenuFrame")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_ScreenFrame<TypeSelectRun>)->Name("BM_TypeSelectFrame")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_ScreenFrame<PlayRun>)->Name("BM_GameFrame")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PauseFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_EmptyFrame)->Name("BM_EmptyFrame/again")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_LoadTick)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_TwentyGames)->Unit(benchmark::kMillisecond)->Iterations(1);

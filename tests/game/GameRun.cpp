@@ -189,7 +189,10 @@ void GameRun::Tick() {
     SDL_PumpEvents();
     TickGame();
     // A frame now and then, as the loop draws them between ticks.
-    if (++ticks % 4 == 0) DrawFrame();
+    if (++ticks % 4 == 0) {
+        DrawFrame();
+        if (afterFrame) afterFrame();
+    }
 }
 
 bool GameRun::TickUntil(const std::function<bool()>& done, int limit) {

@@ -62,6 +62,9 @@ protected:
     std::vector<std::string> Play(const std::vector<KeyChange>& recording,
                                   std::vector<std::string>* everyTick = nullptr);
 
+    // Called after every frame Tick draws.
+    std::function<void()> afterFrame;
+
     static constexpr int DigestEvery = 100;
     std::filesystem::path home, previous;
     int ticks = 0;

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "GfxTestSupport.h"
+#include "ModelFixtures.h"
 #include "platform/drawing/GraphicsDevice.h"
+#include "platform/drawing/IndexBuffer.h"
 #include "platform/drawing/MatrixMath.h"
 #include "platform/drawing/SpriteBatch.h"
 #include "platform/drawing/Texture.h"
 #include "platform/drawing/VertexBuffer.h"
+#include "platform/drawing/XMesh.h"
 
 using namespace plat;
 
@@ -185,6 +188,55 @@ protected:
         device->SetViewport(&whole);
     }
 
+    // A yellow quad over part of the sheet's middle through an index buffer.
+    void IndexedQuad() {
+        VertexBuffer* vb = nullptr;
+        IndexBuffer* ib = nullptr;
+        const uint32_t fvf = FvfXyz | FvfDiffuse | FvfTex1;
+        ASSERT_EQ(device->CreateVertexBuffer(4 * 24, UsageWriteOnly, fvf, PoolManaged, &vb), GfxOk);
+        ASSERT_EQ(device->CreateIndexBuffer(12, UsageWriteOnly, FormatIndex16, PoolManaged, &ib), GfxOk);
+        const ColourVertex v[4] = {{-0.4f, 0.4f, 0.5f, 0xFFE0E020u, 0, 0},
+                                   {-0.1f, 0.4f, 0.5f, 0xFFE0E020u, 1, 0},
+                                   {-0.4f, 0.f, 0.5f, 0xFFE0E020u, 0, 1},
+                                   {-0.1f, 0.f, 0.5f, 0xFFE0E020u, 1, 1}};
+        const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+        void* p = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, &p, 0), GfxOk);
+        std::memcpy(p, v, sizeof v);
+        vb->Unlock();
+        ASSERT_EQ(ib->Lock(0, 0, &p, 0), GfxOk);
+        std::memcpy(p, indices, sizeof indices);
+        ib->Unlock();
+        device->SetStreamSource(0, vb, 0, 24);
+        device->SetIndices(ib);
+        device->SetFVF(fvf);
+        EXPECT_EQ(device->DrawIndexedPrimitive(PrimTriangleList, 0, 0, 4, 0, 2), GfxOk);
+        device->SetStreamSource(0, nullptr, 0, 0);
+        device->SetIndices(nullptr);
+        vb->Release();
+        ib->Release();
+    }
+    // A mesh's subset in a viewport over part of the sheet's middle.
+    void MeshSubset() {
+        const std::string x = QuadMeshX();
+        XMesh* mesh = nullptr;
+        std::vector<XMaterial> materials;
+        uint32_t count = 0;
+        ASSERT_EQ(XMesh::LoadFromMemory(x.data(), x.size(), 0, device, &materials, &count, &mesh), GfxOk);
+        Viewport part{330, 220, 100, 60, 0.f, 1.f}, whole;
+        device->GetViewport(&whole);
+        device->SetViewport(&part);
+        EXPECT_EQ(mesh->DrawSubset(0), GfxOk);
+        device->SetViewport(&whole);
+        mesh->Release();
+    }
+    // The frame kept from the first call (a quad over its clear), restored in every call after.
+    void StillRestored() {
+        if (device->RestoreStill()) return;
+        DrawPixelQuad(200, 100, 560, 400, 0xFF20A0E0u);
+        ASSERT_TRUE(device->SaveStill());
+    }
+
     Texture* sheet_ = nullptr;
 };
 
@@ -196,6 +248,9 @@ TEST_F(BackdropTest, AFrameOnTheBackdropShowsWhatItsClearShows) {
         {"nothing drawn before the sheet", {}},
         {"a quad over part of its middle", {.before = [this] { DrawPixelQuad(250, 150, 380, 260, 0xFFC02020u); }}},
         {"a point whose viewport ends beside it", {.before = [this] { PointBeside(); }}},
+        {"an indexed quad over part of its middle", {.before = [this] { IndexedQuad(); }}},
+        {"a mesh subset over part of its middle", {.before = [this] { MeshSubset(); }}},
+        {"a kept frame restored under it", {.before = [this] { StillRestored(); }}},
         {"a rectangle cleared over it",
          {.before =
               [this] {

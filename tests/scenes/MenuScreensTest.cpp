@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -538,12 +539,29 @@ TEST_F(MenuScreensTest, AStandingTableAndBookAreCopiedBackWithTheSamePixels) {
     // the one before is kept and the next ones are copied back.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(frame(), drawn) << "frame " << i;
     EXPECT_NE(game.menuStillKey, 0u);
-    // A book that moved is drawn where it is now, and back in place as before.
-    book->position.y += 0.5f;
-    EXPECT_NE(frame(), drawn);
-    book->position.y -= 0.5f;
-    EXPECT_EQ(frame(), drawn);
-    EXPECT_EQ(frame(), drawn);
+    // After a change of anything the kept picture shows, the frame is the one
+    // drawn without it; put back, the frames are as before.
+    const struct {
+        const char* name;
+        std::function<void(float)> change;
+    } cases[] = {
+        {"the book's place", [&](float by) { book->position.y += 0.5f * by; }},
+        {"the book's angle", [&](float by) { book->angle += 0.2f * by; }},
+        {"the camera", [&](float by) { game.menuCameraPoint[1] += by; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(1.f);
+        const std::vector<uint32_t> changed = frame();
+        device->savings.still = false;
+        const std::vector<uint32_t> plain = frame();
+        device->savings.still = true;
+        EXPECT_NE(plain, drawn);
+        EXPECT_EQ(changed, plain);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(), plain) << "frame " << i;
+        c.change(-1.f);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(), drawn) << "frame " << i;
+    }
     renderer->draw3D = nullptr;
     game.menuBoard = nullptr;
 }

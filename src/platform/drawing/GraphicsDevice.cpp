@@ -11,7 +11,6 @@
 #include "platform/system/HashBytes.h"
 #include "platform/drawing/IndexBuffer.h"
 #include "platform/drawing/MatrixMath.h"
-#include "platform/drawing/SpriteAtlas.h"
 #include "platform/drawing/Surface.h"
 #include "platform/drawing/Texture.h"
 #include "platform/drawing/VertexBuffer.h"
@@ -91,7 +90,6 @@ int FvfDiffuseOffset(uint32_t fvf) { return Layout(fvf).diffuse; }
 GraphicsDevice::GraphicsDevice() = default;
 
 GraphicsDevice::~GraphicsDevice() {
-    atlas_.reset();
     if (context_) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
         context_ = nullptr;
@@ -150,6 +148,7 @@ bool GraphicsDevice::Open(NativeWindow* window, int accelerated, const PresentPa
     }
     context_ = ctx;
     window_ = window;
+    savings = FrameSavingsFromEnvironment();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(sdl, &w, &h);
     width_ = static_cast<uint32_t>(w);
@@ -246,7 +245,8 @@ void GraphicsDevice::ApplyRenderState(RenderState s) {
             glDepthMask(v ? GL_TRUE : GL_FALSE);
             break;
         case RenderState::AlphaBlendEnable:
-            SetGlBlend(v != 0);
+            if (v) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
             break;
         case RenderState::SrcBlend:
         case RenderState::DestBlend:
@@ -327,6 +327,7 @@ int GraphicsDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
         drawnBox_ = {};
         // A backdrop laid before is cleared away with the rest.
         backdropLaid_ = false;
+        if (!savings.clear) FlushClear();
         return GfxOk;
     }
     if (bits & GL_COLOR_BUFFER_BIT) Touch(ViewportBox(viewport_));
@@ -401,6 +402,7 @@ int GraphicsDevice::Present(const Rect*, const Rect*) {
 }
 
 bool GraphicsDevice::SaveStill() {
+    if (!savings.still) return false;
     FlushClear();
     if (!BlitStill(true)) return false;
     CopyStillStates(true);
@@ -411,7 +413,7 @@ bool GraphicsDevice::SaveStill() {
 }
 
 bool GraphicsDevice::RestoreStill() {
-    if (!stillCopy_.framebuffer) return false;
+    if (!savings.still || !stillCopy_.framebuffer) return false;
     // The copy covers every pixel's colour and depth: a clear put off is not needed.
     const bool pending = clearPending_;
     clearPending_ = false;
@@ -529,7 +531,8 @@ bool GraphicsDevice::BlitStill(bool save) {
 }
 
 bool GraphicsDevice::LayBackdrop(uint64_t key, Texture* texture, const std::function<void()>& paint) {
-    if (!clearPending_ || !freshClear_ || !WholeViewport() || !MakeFrameCopy(backdropCopy_)) return false;
+    if (!savings.backdrop || !clearPending_ || !freshClear_ || !WholeViewport() || !MakeFrameCopy(backdropCopy_))
+        return false;
     const uint64_t held = HashBytes(key, &clearColour_, sizeof clearColour_);
     if (held != backdropKey_ || texture != backdropTexture_) {
         glBindFramebuffer(GL_FRAMEBUFFER, backdropCopy_.framebuffer);
@@ -851,36 +854,7 @@ void GraphicsDevice::ApplyTextureEnvironment() {
           GL_COMBINE_ALPHA, GL_SRC0_ALPHA, GL_SRC1_ALPHA, GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
 }
 
-void GraphicsDevice::SetGlBlend(bool on) {
-    if (on) glEnable(GL_BLEND); else glDisable(GL_BLEND);
-    glBlend_ = on;
-}
-
-bool GraphicsDevice::DrawsFullAlpha(uint32_t fvf) const {
-    auto T = [](TextureStageState s) { return static_cast<int>(s); };
-    // The diffuse alpha: the material's when lit, else white's, unless the vertices carry colours.
-    const bool lit = rs_[Idx(RenderState::Lighting)] != 0;
-    const bool diffuseFull = !(fvf & FvfDiffuse) && (!lit || material_.diffuse.a >= 1.f);
-    const uint32_t colourOp = tss_[0][T(TextureStageState::ColorOp)];
-    if (!texture_ || colourOp == OpDisable) return diffuseFull;
-    const bool textureFull = texture_->Opaque();
-    auto full = [&](uint32_t arg) { return arg == ArgTexture ? textureFull : diffuseFull; };
-    const uint32_t a1 = tss_[0][T(TextureStageState::AlphaArg1)], a2 = tss_[0][T(TextureStageState::AlphaArg2)];
-    switch (tss_[0][T(TextureStageState::AlphaOp)]) {
-        case OpSelectArg1: return full(a1);
-        case OpSelectArg2: return full(a2);
-        case OpModulate: return full(a1) && full(a2);
-        default: return diffuseFull;
-    }
-}
-
 void GraphicsDevice::PrepareDraw(uint32_t fvf) {
-    // Source-alpha blending of a fragment whose alpha is 1 writes the source
-    // as it is: such draws skip the read of the target.
-    const bool blend = rs_[Idx(RenderState::AlphaBlendEnable)] != 0;
-    const bool plain = rs_[Idx(RenderState::SrcBlend)] == BlendSrcAlpha &&
-                       rs_[Idx(RenderState::DestBlend)] == BlendInvSrcAlpha && DrawsFullAlpha(fvf);
-    if (blend && plain == glBlend_) SetGlBlend(!plain);
     glMatrixMode(GL_MODELVIEW);
     // GL transforms a light's direction by the modelview current when it is
     // given, and points it towards the light; D3D's is in world space.

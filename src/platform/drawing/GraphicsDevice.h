@@ -1,15 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <memory>
 
+#include "platform/drawing/FrameSavings.h"
 #include "platform/drawing/GfxTypes.h"
 
 namespace plat {
 
 class IndexBuffer;
 class NativeWindow;
-class SpriteAtlas;
 class Surface;
 class Texture;
 class VertexBuffer;
@@ -85,6 +84,9 @@ public:
     // they hold: with equal digests the same draws give the same pixels.
     uint64_t DrawStateDigest() const;
 
+    // From the environment when the device is made; a test may change them between frames.
+    FrameSavings savings;
+
     uint32_t BackBufferWidth() const { return width_; }
     uint32_t BackBufferHeight() const { return height_; }
     // Test and tool hook: ARGB pixels of the back buffer, rows from the top.
@@ -136,9 +138,6 @@ private:
     // The states that GL keeps elsewhere than D3D: modelview, light direction,
     // material or vertex colour, texture and its environment, sampler.
     void PrepareDraw(uint32_t fvf);
-    // Whether every fragment of a draw with this FVF leaves stage 0 with alpha 1.
-    bool DrawsFullAlpha(uint32_t fvf) const;
-    void SetGlBlend(bool on);
     void ApplySampler(Texture* t);
     void ApplyTextureEnvironment();
     // Mesh subsets: positions, optional normals and texture coordinates, 32-bit indices.
@@ -151,15 +150,12 @@ private:
 
     int refs_ = 1;
     int resources_ = 0;
-    // Small sprite textures side by side, for the sprite batch.
-    std::unique_ptr<SpriteAtlas> atlas_;
     bool releasing_ = false;
     bool envDirty_ = true;  // the texture environment must be given again
     void* context_ = nullptr;
     NativeWindow* window_ = nullptr;
     uint32_t width_ = 0, height_ = 0;
     bool inScene_ = false;
-    bool glBlend_ = false;  // what GL_BLEND holds
 
     uint32_t rs_[static_cast<int>(RenderState::Count)] = {};
     uint32_t tss_[2][static_cast<int>(TextureStageState::Count)] = {};

@@ -10,7 +10,6 @@
 #include "platform/drawing/GraphicsDevice.h"
 #include "platform/system/HashBytes.h"
 #include "platform/drawing/MatrixMath.h"
-#include "platform/drawing/SpriteAtlas.h"
 #include "platform/drawing/Texture.h"
 
 namespace plat {
@@ -125,11 +124,11 @@ bool SpriteBatch::Locate(Texture* texture, const Rect* source, const Vector3* ce
     p.oneToOne = m.m[0][0] == 1.f && m.m[1][1] == 1.f && m.m[0][1] == 0.f && m.m[1][0] == 0.f &&
                  std::floor(m.m[3][0]) == m.m[3][0] && std::floor(m.m[3][1]) == m.m[3][1] && std::floor(p.x0) == p.x0 &&
                  std::floor(p.y0) == p.y0;
-    p.filter = p.oneToOne ? GL_NEAREST : GL_LINEAR;
+    p.filter = p.oneToOne && device_->savings.nearest ? GL_NEAREST : GL_LINEAR;
     // One quad per piece of the rectangle: every texel left out is fully
     // transparent, as are its neighbours, so under the alpha test it would
     // change no pixel. The pieces share their edges, so no pixel is drawn twice.
-    p.parts = blend ? texture->VisibleParts() : nullptr;
+    p.parts = blend && device_->savings.parts ? texture->VisibleParts() : nullptr;
     if (p.r.left < 0 || p.r.top < 0 || p.r.right > tw || p.r.bottom > th) p.parts = nullptr;
     // Where every sample has full alpha, blending writes the sample as it
     // is: those pieces go without it, the rest blended as before.
@@ -222,11 +221,10 @@ void SpriteBatch::AddRun(Texture* texture, int filter, bool blended, Colour colo
                          const Rect& source, float x0, float y0, float z) {
     const float inf = std::numeric_limits<float>::infinity();
     // Grows to cover the quads, as the screen bounds do.
-    Run run{texture, filter, blended, colour != 0xFFFFFFFFu, {}, colour, quads_.size(), 0, inf, inf, -inf, -inf};
+    Run run{texture, filter, blended, colour != 0xFFFFFFFFu, colour, quads_.size(), 0, inf, inf, -inf, -inf};
     for (const Rect* p = begin; p != end; ++p) {
         const Rect piece = RectIntersection(*p, source);
         if (IsEmptyRect(piece)) continue;
-        run.sampled = RectUnion(run.sampled, piece);
         Quad q{x0 + static_cast<float>(piece.left - source.left),
                y0 + static_cast<float>(piece.top - source.top),
                x0 + static_cast<float>(piece.right - source.left),
@@ -275,14 +273,11 @@ void SpriteBatch::Flush() {
     if (runs_.empty()) return;
     device_->MarkDrawn(HeldBounds());
     drawn_.assign(runs_.size(), 0);
-    // Where each run's texels lie: a small texture's in the atlas, where
-    // runs of other textures can join it; any other in its own texture as it
-    // is held, where clamping samples it as the whole level.
-    if (!device_->atlas_) device_->atlas_ = std::make_unique<SpriteAtlas>();
+    // Each run's texels lie in its own texture as it is held, where clamping
+    // samples it as the whole level.
     places_.resize(runs_.size());
     for (size_t i = 0; i < runs_.size(); ++i) {
         Texture* t = runs_[i].texture;
-        if (device_->atlas_->Find(t, runs_[i].sampled, &places_[i])) continue;
         const Rect& held = t->HeldBox();
         t->BindHeld();
         places_[i] = {t->name_, -static_cast<float>(held.left), -static_cast<float>(held.top),
@@ -313,8 +308,8 @@ void SpriteBatch::Flush() {
             if (drawn_[i]) continue;
             const Run& run = runs_[i];
             if (i != first) {
-                const bool same = places_[i].name == name && run.filter == lead.filter && run.blended == lead.blended &&
-                                  run.modulate == lead.modulate;
+                const bool same = device_->savings.runs && places_[i].name == name && run.filter == lead.filter &&
+                                  run.blended == lead.blended && run.modulate == lead.modulate;
                 bool clear = same;
                 for (size_t k = 0; k < passed_.size() && clear; ++k) clear = !Overlap(runs_[passed_[k]], run);
                 if (!clear) {
@@ -325,7 +320,7 @@ void SpriteBatch::Flush() {
             drawn_[i] = 1;
             glColor4ub(static_cast<GLubyte>(run.colour >> 16), static_cast<GLubyte>(run.colour >> 8),
                        static_cast<GLubyte>(run.colour), static_cast<GLubyte>(run.colour >> 24));
-            const SpriteAtlas::Place& at = places_[i];
+            const HeldPlace& at = places_[i];
             for (size_t k = run.first; k < run.first + run.count; ++k) {
                 const Quad& q = quads_[k];
                 const float u0 = (q.u0 + at.left) / at.width, u1 = (q.u1 + at.left) / at.width;

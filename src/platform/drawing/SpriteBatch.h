@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/drawing/GfxTypes.h"
-#include "platform/drawing/SpriteAtlas.h"
 
 namespace plat {
 
@@ -59,7 +58,6 @@ private:
         int filter;
         bool blended;
         bool modulate;
-        Rect sampled;  // the texels of the level its quads cover
         Colour colour;
         size_t first, count;  // in quads_
         float left, top, right, bottom;  // on screen
@@ -76,6 +74,12 @@ private:
         bool split;
     };
     enum class Pieces { All, SolidOnly, OverBackdrop };
+    // Texel (x, y) of a level lies at (x + left, y + top) of the GL texture
+    // name, which is width × height texels.
+    struct HeldPlace {
+        unsigned name;
+        float left, top, width, height;
+    };
 
     explicit SpriteBatch(GraphicsDevice* device);
     int Start(uint32_t flags, bool upsideDown);
@@ -103,7 +107,7 @@ private:
     std::vector<Run> runs_;
     std::vector<char> drawn_;
     std::vector<size_t> passed_;
-    std::vector<SpriteAtlas::Place> places_;  // of each run at Flush
+    std::vector<HeldPlace> places_;  // of each run at Flush
     std::vector<Rect> cut_;
 };
 

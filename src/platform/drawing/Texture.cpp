@@ -6,7 +6,6 @@
 
 #include "platform/drawing/GlHeaders.h"
 #include "platform/drawing/GraphicsDevice.h"
-#include "platform/drawing/SpriteAtlas.h"
 #include "platform/drawing/Surface.h"
 
 namespace plat {
@@ -225,7 +224,6 @@ Texture::Texture(GraphicsDevice* device, uint32_t width, uint32_t height, Format
       held_(Level()) {}
 
 Texture::~Texture() {
-    if (inAtlas_) Device()->atlas_->Forget(this);
     if (name_) glDeleteTextures(1, &name_);
 }
 

@@ -98,7 +98,6 @@ public:
 private:
     friend class GraphicsDevice;
     friend class SpriteBatch;
-    friend class SpriteAtlas;
     Texture(GraphicsDevice* device, uint32_t width, uint32_t height, Format format, uint32_t usage, Pool pool);
     ~Texture() override;
     bool Init();
@@ -139,7 +138,6 @@ private:
     bool stored_ = false;    // the GL texture has its storage
     Rect held_;              // of the level, in the GL texture; zeros round it
     uint64_t version_ = 0;   // counts the changes to the texels
-    bool inAtlas_ = false;   // the device's sprite atlas may hold a copy
     bool locked_ = false;
     bool partsKnown_ = false;
     bool opaque_ = false;

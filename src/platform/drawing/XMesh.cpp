@@ -148,6 +148,18 @@ int XMesh::DrawSubsetAt(uint32_t subset, const Matrix* worlds, uint32_t count) {
     if (subset >= subsets_.size() || (!worlds && count)) return GfxInvalidCall;
     const std::vector<uint32_t>& list = subsets_[subset];
     if (list.empty() || count == 0) return GfxOk;
+    GraphicsDevice* device = Device();
+    Matrix kept;
+    device->GetTransform(TransformType::World, &kept);
+    if (!device->savings.floor) {
+        int r = GfxOk;
+        for (uint32_t k = 0; k < count && !GfxFailed(r); ++k) {
+            device->SetTransform(TransformType::World, &worlds[k]);
+            r = DrawSubset(subset);
+        }
+        device->SetTransform(TransformType::World, &kept);
+        return r;
+    }
     const size_t vertices = positions_.size() / 3;
     if (vertices * count > UINT32_MAX) return GfxInvalidCall;
     movedPositions_.resize(positions_.size() * count);
@@ -176,9 +188,7 @@ int XMesh::DrawSubsetAt(uint32_t subset, const Matrix* worlds, uint32_t count) {
         for (size_t i = 0; i < list.size(); ++i)
             movedIndices_[k * list.size() + i] = list[i] + static_cast<uint32_t>(k * vertices);
     }
-    GraphicsDevice* device = Device();
-    Matrix kept, identity;
-    device->GetTransform(TransformType::World, &kept);
+    Matrix identity;
     MatrixIdentity(&identity);
     device->SetTransform(TransformType::World, &identity);
     const int r = device->DrawTriangles(movedPositions_.data(), normals_.empty() ? nullptr : movedNormals_.data(),

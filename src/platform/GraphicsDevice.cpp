@@ -111,7 +111,7 @@ void GraphicsDevice::ResourceGone() {
 }
 
 void GraphicsDevice::DropBindings() {
-    DropStill();
+    DropKept();
     DropBackdrop();
     if (texture_) { texture_->Release(); texture_ = nullptr; }
     if (stream_) { stream_->Release(); stream_ = nullptr; }
@@ -393,62 +393,49 @@ int GraphicsDevice::Present(const Rect*, const Rect*) {
     glFlush();
     SDL_GL_SwapWindow(window_->Sdl());
     freshClear_ = false;
-    // A still or backdrop that a whole frame went without is not wanted any more.
-    if (!stillUsed_) DropStill();
-    stillUsed_ = false;
+    // A kept frame or backdrop that a whole frame went without is not wanted any more.
+    if (!keptUsed_) DropKept();
+    keptUsed_ = false;
     if (!backdropUsed_) DropBackdrop();
     backdropUsed_ = backdropLaid_ = false;
     return GfxOk;
 }
 
-bool GraphicsDevice::SaveStill() {
-    if (!savings.still) return false;
+bool GraphicsDevice::SaveFrame(bool withDepth) {
+    if (!savings.layer) return false;
     FlushClear();
-    if (!BlitStill(true)) return false;
-    CopyStillStates(true);
-    if (still_.texture) still_.texture->Release();
-    still_.texture = texture_;
-    if (texture_) texture_->AddRef();
+    if (keptCopy_.withDepth != withDepth) {
+        DropFrameCopy(keptCopy_);
+        keptCopy_ = {.withDepth = withDepth};
+    }
+    if (!MakeFrameCopy(keptCopy_)) return false;
+    if (!CopyFrame(0, keptCopy_.framebuffer,
+                   withDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT)) {
+        DropKept();
+        keptCopy_.unusable = true;
+        return false;
+    }
+    keptUsed_ = true;
     return true;
 }
 
-bool GraphicsDevice::RestoreStill() {
-    if (!savings.still || !stillCopy_.framebuffer) return false;
-    // The copy covers every pixel's colour and depth: a clear put off is not needed.
-    const bool pending = clearPending_;
-    clearPending_ = false;
-    if (!BlitStill(false)) {
-        clearPending_ = pending;
+bool GraphicsDevice::RestoreFrame() {
+    if (!savings.layer || !keptCopy_.framebuffer) return false;
+    const uint32_t buffers = keptCopy_.withDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT;
+    if (!CopyFrame(keptCopy_.framebuffer, 0, buffers)) {
+        DropKept();
+        keptCopy_.unusable = true;
         return false;
     }
-    CopyStillStates(false);
-    SetTexture(0, still_.texture);
-    ApplyAllState();
+    // What the copy covers, a clear put off need not write.
+    if (clearPending_) {
+        clearBits_ &= ~buffers;
+        clearPending_ = clearBits_ != 0;
+    }
+    keptUsed_ = true;
     // What the draws after the copy's own left behind, over the whole buffer.
     MarkDrawn(Target());
     return true;
-}
-
-template <class Self, class Visit>
-void GraphicsDevice::VisitKeptStates(Self& d, Visit visit) {
-    visit(d.rs_, d.still_.rs, sizeof d.rs_);
-    visit(d.tss_, d.still_.tss, sizeof d.tss_);
-    visit(d.samp_, d.still_.samp, sizeof d.samp_);
-    visit(&d.world_, &d.still_.world, sizeof d.world_);
-    visit(&d.view_, &d.still_.view, sizeof d.view_);
-    visit(&d.projection_, &d.still_.projection, sizeof d.projection_);
-    visit(&d.viewport_, &d.still_.viewport, sizeof d.viewport_);
-    visit(&d.material_, &d.still_.material, sizeof d.material_);
-    visit(&d.light_, &d.still_.light, sizeof d.light_);
-    visit(&d.lightEnabled_, &d.still_.lightEnabled, sizeof d.lightEnabled_);
-    visit(&d.fvf_, &d.still_.fvf, sizeof d.fvf_);
-}
-
-void GraphicsDevice::CopyStillStates(bool save) {
-    // Every state here is plain data.
-    VisitKeptStates(*this, [save](void* live, void* kept, size_t n) {
-        save ? std::memcpy(kept, live, n) : std::memcpy(live, kept, n);
-    });
 }
 
 bool GraphicsDevice::MakeFrameCopy(FrameCopy& c) {
@@ -518,18 +505,6 @@ bool GraphicsDevice::CopyFrame(uint32_t from, uint32_t to, uint32_t buffers) {
     return glGetError() == GL_NO_ERROR;
 }
 
-bool GraphicsDevice::BlitStill(bool save) {
-    if (!MakeFrameCopy(stillCopy_)) return false;
-    const uint32_t kept = stillCopy_.framebuffer;
-    if (!CopyFrame(save ? 0 : kept, save ? kept : 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)) {
-        DropStill();
-        stillCopy_.unusable = true;
-        return false;
-    }
-    stillUsed_ = true;
-    return true;
-}
-
 bool GraphicsDevice::LayBackdrop(uint64_t key, Texture* texture, const std::function<void()>& paint) {
     if (!savings.backdrop || !clearPending_ || !freshClear_ || !WholeViewport() || !MakeFrameCopy(backdropCopy_))
         return false;
@@ -569,26 +544,7 @@ void GraphicsDevice::DropBackdrop() {
     backdropTexture_ = nullptr;
 }
 
-void GraphicsDevice::DropStill() {
-    DropFrameCopy(stillCopy_);
-    if (still_.texture) still_.texture->Release();
-    still_.texture = nullptr;
-}
-
-uint64_t GraphicsDevice::DrawStateDigest() const {
-    uint64_t h = HashStart;
-    auto mix = [&h](const void* data, size_t n) { h = HashBytes(h, data, n); };
-    // The states a still brings back, then what is bound and what the buffer holds.
-    VisitKeptStates(*this, [&mix](const void* live, const void*, size_t n) { mix(live, n); });
-    const void* bound[3] = {texture_, stream_, indices_};
-    mix(bound, sizeof bound);
-    mix(&streamOffset_, sizeof streamOffset_);
-    mix(&streamStride_, sizeof streamStride_);
-    mix(&freshClear_, sizeof freshClear_);
-    if (freshClear_) mix(&clearColour_, sizeof clearColour_);
-    mix(&contentGeneration_, sizeof contentGeneration_);
-    return h;
-}
+void GraphicsDevice::DropKept() { DropFrameCopy(keptCopy_); }
 
 int GraphicsDevice::Reset(PresentParams* params) { return params ? GfxOk : GfxInvalidCall; }
 

@@ -552,6 +552,7 @@ TEST_F(MenuScreensTest, AStandingTableAndBookAreCopiedBackWithTheSamePixels) {
         {"the book's place", [&](float by) { book->position.y += 0.5f * by; }},
         {"the book's angle", [&](float by) { book->angle += 0.2f * by; }},
         {"the camera", [&](float by) { game.menuCameraPoint[1] += by; }},
+        {"the book's animation", [&](float by) { book->animation += by > 0.f ? BookSparking : -BookSparking; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -92,7 +92,6 @@ private:
     friend class DeviceResource;
     friend class SpriteBatch;
     friend class XMesh;
-    friend class Texture;
 
     GraphicsDevice();
     ~GraphicsDevice();

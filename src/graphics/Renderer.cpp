@@ -7,6 +7,7 @@
 #include "platform/drawing/GraphicsSystem.h"
 #include "platform/drawing/MatrixMath.h"
 #include "platform/drawing/SpriteBatch.h"
+#include "platform/drawing/Texture.h"
 
 using plat::RenderState;
 using plat::TextureStageState;
@@ -284,9 +285,32 @@ void Renderer::LayBackdrop() {
     if (sprite->LayBackdrop(c->texture, p.source, &p.centre, &p.position, c->colour)) laid_ = c;
 }
 
+uint64_t Renderer::WholeFrameKey() const {
+    if (frameKey == 0) return 0;
+    LayerKey key;
+    key.Mix(frameKey).Mix(clearColour);
+    for (int q = 0; q < MeshQueueCount; ++q)
+        for (const MeshCommand* c = meshHead[q]->next; c; c = c->next) {
+            const uint64_t version = c->texture ? c->texture->Version() : 0;
+            key.Mix(q).Mix(c->mesh).Mix(c->world).Mix(c->hasMaterial).Mix(c->material).Mix(c->texture).Mix(version);
+        }
+    for (const SpriteCommand* c = spriteHead->next; c; c = c->next) {
+        const uint64_t version = c->texture ? c->texture->Version() : 0;
+        key.Mix(c->texture).Mix(version).Mix(c->srcRect).Mix(c->centreX).Mix(c->centreY).Mix(c->x).Mix(c->y);
+        key.Mix(c->colour).Mix(c->layer).Mix(c->hasMatrix);
+    }
+    return key.Value();
+}
+
 bool Renderer::RenderFrame(Renderer* r) {
     if (!r) return true;
-    if (plat::GraphicsDevice* d = r->device) {
+    const uint64_t whole = r->WholeFrameKey();
+    r->frameKey = 0;
+    plat::GraphicsDevice* d = r->device;
+    if (d && whole && r->keptLayer.Restore(d, whole)) {
+        const plat::Rect dest{0, 0, 800, 600};
+        if (plat::GfxFailed(d->Present(nullptr, &dest))) d->Reset(&r->present);
+    } else if (d) {
         d->Clear(0, nullptr, plat::ClearTarget | plat::ClearZBuffer, r->clearColour, 1.f, 0);
         if (!plat::GfxFailed(d->BeginScene())) {
             // The first sprite's opaque pieces come with the clear: a copy of
@@ -300,6 +324,7 @@ bool Renderer::RenderFrame(Renderer* r) {
             r->laid_ = nullptr;
             d->EndScene();
         }
+        if (whole) r->keptLayer.Drawn(d, whole, false);
         const plat::Rect dest{0, 0, 800, 600};
         if (plat::GfxFailed(d->Present(nullptr, &dest))) d->Reset(&r->present);
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/KeptLayer.h"
 #include "platform/drawing/GfxTypes.h"
 
 class Mesh;
@@ -101,6 +102,12 @@ public:
     MeshCommand* meshTail[MeshQueueCount];
     plat::Colour clearColour = 0;
     int blendMode = Opaque;
+    // The frame's kept layer, for the one owner of it in a frame.
+    KeptLayer keptLayer;
+    // Set by the frame's owner before RenderFrame, for that frame alone: a
+    // key of everything draw3D draws (0: it cannot say). With the queues it
+    // makes the key of the whole frame, which is then kept as a layer.
+    uint64_t frameKey = 0;
     // Developer switch: every SetBlendMode sends its states even when the
     // cache holds the mode, so that a state someone forgot to restore shows.
     int sendEveryState = 0;
@@ -111,6 +118,8 @@ private:
     // The frame's first sprite of layer 0 as the backdrop the frame starts
     // from, where it can be (laid_); DrawSprites then draws it over that.
     void LayBackdrop();
+    // frameKey with the clear and the queues; 0 when frameKey is.
+    uint64_t WholeFrameKey() const;
     const SpriteCommand* laid_ = nullptr;
     SpriteCommand spriteSentinel_{};
     MeshCommand meshSentinel_[MeshQueueCount]{};

@@ -147,7 +147,9 @@ void Game::Draw(SceneId id) {
     if (!initialised || phase == GamePhase::Boot) return;
     renderer->ClearSprites();
     renderer->ClearMeshes();
-    if (DrawScene(id)) Renderer::RenderFrame(renderer);
+    if (!DrawScene(id)) return;
+    renderer->frameKey = FrameLayerKey(id);
+    Renderer::RenderFrame(renderer);
 }
 
 void Game::Activate() {

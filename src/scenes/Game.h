@@ -126,6 +126,9 @@ public:
     bool LoadOptions(); bool RunOptions(); void LeaveOptions(); void DrawOptions(); void RenderOptions3D();
     bool LoadRecords(); bool RunRecords(); void LeaveRecords(); void DrawRecords(); void RenderRecords3D();
     bool LoadPlay();    bool RunPlay();    void LeavePlay();    void DrawPlay();    void RenderPlay3D();
+    // A key of what the scene's 3D step draws, for the renderer to keep the
+    // whole frame while it and the queues stay the same; 0 when it cannot say.
+    uint64_t FrameLayerKey(SceneId id) const;
     bool LoadResult();  bool RunResult();  void LeaveResult();  void DrawResult();  void RenderResult3D();
     bool LoadEndingEasy();   bool RunEndingEasy();   void LeaveEndingEasy();   void DrawEndingEasy();   void RenderEndingEasy3D();
     bool LoadEndingNormal(); bool RunEndingNormal(); void LeaveEndingNormal(); void DrawEndingNormal(); void RenderEndingNormal3D();
@@ -220,9 +223,6 @@ public:
     VolumeMeter* volumeMeter = nullptr;
     int optionsRow = 0;
     Book* book = nullptr;  // the 3D book of the menu screens
-    // What the device's still holds (0: nothing of ours) and what the frame
-    // before drew: a table and book standing as they stood are copied back.
-    uint64_t menuStillKey = 0, menuLastKey = 0;
     int hiScore = 0;
     int resultBackground = -1;
     RankingBoard* rankingBoard = nullptr;

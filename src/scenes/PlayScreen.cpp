@@ -3,9 +3,10 @@
 #include <memory>
 
 #include "audio/SoundBank.h"
-#include "audio/SoundDecodeJob.h"
 #include "audio/SoundBuffer.h"
+#include "audio/SoundDecodeJob.h"
 #include "audio/SoundPlayer.h"
+#include "graphics/KeptLayer.h"
 #include "graphics/Model.h"
 #include "graphics/Renderer.h"
 #include "platform/drawing/GraphicsDevice.h"
@@ -13,6 +14,7 @@
 #include "platform/drawing/MatrixStack.h"
 #include "puzzle/DigitDisplay.h"
 #include "puzzle/GameStage.h"
+#include "puzzle/TimeDisplay.h"
 #include "resources/Directory.h"
 #include "resources/FileBuffer.h"
 #include "resources/SafeDelete.h"
@@ -141,6 +143,30 @@ void Game::LeavePlay() {
 
 void Game::DrawPlay() {
     if (stage) stage->DrawHud();
+}
+
+uint64_t Game::FrameLayerKey(SceneId id) const {
+    switch (id) {
+        // Their 3D steps draw nothing.
+        case InfoRun:
+        case TitleRun:
+        case RecordsRun:
+        case ResultRun:
+        case EndingEasyRun:
+        case EndingNormalRun:
+        case EndingHardRun:
+        case EndingLunaRun: return LayerKey().Mix(id).Value();
+        case PlayRun: {
+            // Paused, the field stands still: it moves only with the clock
+            // and the camera.
+            if (!stage || !stage->paused || previousScene != targetScene) return 0;
+            LayerKey key;
+            key.Mix(id).Mix(stage).Mix(stage->board).Mix(stage->timeDisplay ? stage->timeDisplay->value : 0);
+            key.Mix(cameraYaw).Mix(cameraPitch).Mix(cameraDistance).Mix(viewDirection).Mix(lookAt);
+            return key.Value();
+        }
+        default: return 0;
+    }
 }
 
 void Game::RenderPlay3D() {

@@ -5,13 +5,14 @@
 #include "audio/SoundBank.h"
 #include "audio/SoundBuffer.h"
 #include "audio/SoundPlayer.h"
+#include "graphics/KeptLayer.h"
 #include "graphics/Model.h"
+#include "graphics/Renderer.h"
 #include "graphics/TextureBank.h"
 #include "graphics/TextureLoading.h"
 #include "input/InputState.h"
 #include "input/MappedInput.h"
 #include "platform/drawing/GraphicsDevice.h"
-#include "platform/system/HashBytes.h"
 #include "platform/drawing/MatrixMath.h"
 #include "platform/system/Process.h"
 #include "platform/system/Refusals.h"
@@ -142,34 +143,24 @@ void Game::DrawMenuTable() {
 
 namespace {
 
-// The device's states (with the world and texture that every draw below
-// gives itself set to one value first), the book's place and what is drawn.
-uint64_t MenuStillKey(plat::GraphicsDevice* device, const Book& book, const Model* table) {
-    plat::Matrix identity;
-    plat::MatrixIdentity(&identity);
-    device->SetTransform(plat::TransformType::World, &identity);
-    device->SetTexture(0, nullptr);
-    uint64_t h = device->DrawStateDigest();
-    auto mix = [&h](const void* data, size_t n) { h = plat::HashBytes(h, data, n); };
-    const void* drawn[3] = {&book, book.bookMesh, table};
-    mix(drawn, sizeof drawn);
-    mix(&book.position, sizeof book.position);
-    mix(&book.angle, sizeof book.angle);
-    return h ? h : 1;
+// What the table and the book show: the book's place, angle and animation,
+// the table and the camera over them.
+uint64_t MenuLayerKey(const Book& book, const Model* table, const float* cameraPoint) {
+    LayerKey key;
+    key.Mix(&book).Mix(book.bookMesh).Mix(table).Mix(book.position).Mix(book.angle).Mix(book.animation);
+    key.Mix(cameraPoint[0]).Mix(cameraPoint[1]).Mix(cameraPoint[2]);
+    return key.Value();
 }
 
 }  // namespace
 
 void Game::DrawMenuTableAndBook() {
     if (!device) return;
-    // A frame whose table and book stand as in the frame before starts from
-    // the copy the device keeps of them: the same pixels and depth, and the
-    // same states after, without drawing them again.
-    const bool still = book && book->active && book->bookMesh && menuBoard;
-    const uint64_t key = still ? MenuStillKey(device, *book, menuBoard) : 0;
-    const bool again = key != 0 && key == menuLastKey;
-    menuLastKey = key;
-    if (again && key == menuStillKey && device->RestoreStill()) {
+    // The table and the book are the frame's kept layer while they stand:
+    // their pixels and depth, copied back in place of drawing them again.
+    const bool keep = book && book->active && book->bookMesh && menuBoard && renderer;
+    const uint64_t key = keep ? MenuLayerKey(*book, menuBoard, menuCameraPoint) : 0;
+    if (keep && renderer->keptLayer.Restore(device, key)) {
         book->RenderAnimations(renderer);
         return;
     }
@@ -191,7 +182,7 @@ void Game::DrawMenuTableAndBook() {
     DrawTable(device, menuBoard);
     device->SetViewport(&saved);
     device->SetRenderState(plat::RenderState::ZEnable, depthTest);
-    if (again) menuStillKey = device->SaveStill() ? key : 0;
+    if (keep) renderer->keptLayer.Drawn(device, key, true);
     if (book) book->RenderAnimations(renderer);
 }
 

@@ -214,7 +214,7 @@ TEST(FrameSavingsSwitch, TurnsOffWhatItNames) {
     plat::FrameSavings noFloor{};
     noFloor.floor = false;
     plat::FrameSavings noStillNoParts{};
-    noStillNoParts.still = noStillNoParts.parts = false;
+    noStillNoParts.layer = noStillNoParts.parts = false;
     const struct {
         const char* text;
         plat::FrameSavings expected;
@@ -224,7 +224,7 @@ TEST(FrameSavingsSwitch, TurnsOffWhatItNames) {
         {"on", on},
         {"off", off},
         {"no-floor", noFloor},
-        {"no-still,no-parts", noStillNoParts},
+        {"no-layer,no-parts", noStillNoParts},
         {"no-floor,bogus", noFloor},
         {"nofloor", on},
     };

@@ -596,3 +596,69 @@ TEST_F(RendererTest, MeshQueuesDrawByBlendModeAfterTheSceneAndRefuseAQueueOutsid
     EXPECT_TRUE(NearColour(Pixel(550, 100), 0xFF000000u | 0xFF0000u | (greenOver & 0xFFFFu))) << "red added";
     EXPECT_EQ(renderer->blendMode, Add) << "the last queue's mode stays";
 }
+
+// A whole frame kept for its owner's key and the queues is drawn again as
+// soon as any of them changes: each change gives the frame drawn without it.
+TEST_F(RendererTest, AKeptWholeFrameIsDrawnAgainWhenAnythingItShowsChanges) {
+    Texture* red = Tex(8, 8, {0xFFC04040u});
+    Texture* green = Tex(8, 8, {0xFF40C040u});
+    struct Shot {
+        Texture* texture;
+        Rect source;
+        float x, y;
+        Colour colour, clear;
+        uint64_t owner;  // the owner's key, and the grey of its quad
+    };
+    renderer->draw3D = Scene;
+    uint64_t owner = 0;
+    scene = [&](GraphicsDevice*) {
+        UseClipSpace();
+        device->SetRenderState(RenderState::Lighting, 0);
+        DrawPixelQuad(40, 40, 60, 60, 0xFF000000u | static_cast<Colour>(owner * 0x101010u));
+    };
+    const auto frame = [&](const Shot& s) {
+        renderer->clearColour = s.clear;
+        owner = s.owner;
+        renderer->QueueSprite(s.texture, &s.source, 1.f, 1.f, 0.f, 0.f, 0.f, s.x, s.y, s.colour, 0);
+        renderer->frameKey = s.owner;
+        EXPECT_TRUE(Renderer::RenderFrame(renderer.get()));
+        return Pixels(0, 0, 64, 64);
+    };
+    const Shot base{red, {0, 0, 8, 8}, 10.f, 10.f, 0xFFFFFFFFu, 0xFF102030u, 3};
+    const struct {
+        const char* name;
+        std::function<void(Shot&)> change;
+    } cases[] = {
+        {"the texture", [&](Shot& s) { s.texture = green; }},
+        {"its texels",
+         [&](Shot&) {
+             LockedRect lr;
+             ASSERT_EQ(red->LockRect(0, &lr, nullptr, 0), GfxOk);
+             static_cast<uint32_t*>(lr.bits)[0] = 0xFF0000FFu;
+             red->UnlockRect(0);
+         }},
+        {"the source rectangle",
+         [&](Shot& s) {
+             s.source = {0, 0, 4, 8};
+         }},
+        {"the place across", [&](Shot& s) { s.x += 3.f; }},
+        {"the place down", [&](Shot& s) { s.y += 3.f; }},
+        {"the colour", [&](Shot& s) { s.colour = 0xFF808080u; }},
+        {"the clear", [&](Shot& s) { s.clear = 0xFF302010u; }},
+        {"the owner's key", [&](Shot& s) { s.owner = 5; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> before = frame(base);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(base), before) << "frame " << i;
+        Shot changed = base;
+        c.change(changed);
+        const std::vector<uint32_t> kept = frame(changed);
+        device->savings.layer = false;
+        const std::vector<uint32_t> plain = frame(changed);
+        device->savings.layer = true;
+        EXPECT_NE(plain, before);
+        EXPECT_EQ(kept, plain);
+    }
+    renderer->draw3D = nullptr;
+}

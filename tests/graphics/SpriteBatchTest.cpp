@@ -232,9 +232,9 @@ protected:
     }
     // The frame kept from the first call (a quad over its clear), restored in every call after.
     void StillRestored() {
-        if (device->RestoreStill()) return;
+        if (device->RestoreFrame()) return;
         DrawPixelQuad(200, 100, 560, 400, 0xFF20A0E0u);
-        ASSERT_TRUE(device->SaveStill());
+        ASSERT_TRUE(device->SaveFrame(true));
     }
 
     Texture* sheet_ = nullptr;

@@ -534,11 +534,8 @@ TEST_F(MenuScreensTest, AStandingTableAndBookAreCopiedBackWithTheSamePixels) {
         return pixels;
     };
     const std::vector<uint32_t> drawn = frame();
-    EXPECT_EQ(game.menuStillKey, 0u);
-    // Once the states the first frame leaves behind stand too, a frame like
-    // the one before is kept and the next ones are copied back.
+    // A frame like the one before is kept and the next ones are copied back.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(frame(), drawn) << "frame " << i;
-    EXPECT_NE(game.menuStillKey, 0u);
     // After a change of anything the kept picture shows, the frame is the one
     // drawn without it; put back, the frames are as before.
     const struct {
@@ -548,14 +545,15 @@ TEST_F(MenuScreensTest, AStandingTableAndBookAreCopiedBackWithTheSamePixels) {
         {"the book's place", [&](float by) { book->position.y += 0.5f * by; }},
         {"the book's angle", [&](float by) { book->angle += 0.2f * by; }},
         {"the camera", [&](float by) { game.menuCameraPoint[1] += by; }},
+        {"the book's animation", [&](float by) { book->animation += by > 0.f ? BookSparking : -BookSparking; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.change(1.f);
         const std::vector<uint32_t> changed = frame();
-        device->savings.still = false;
+        device->savings.layer = false;
         const std::vector<uint32_t> plain = frame();
-        device->savings.still = true;
+        device->savings.layer = true;
         EXPECT_NE(plain, drawn);
         EXPECT_EQ(changed, plain);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(), plain) << "frame " << i;

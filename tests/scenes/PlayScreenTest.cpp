@@ -4,15 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "audio/SoundBank.h"
-#include "audio/SoundDecodeJob.h"
-#include "audio/SoundBuffer.h"
-#include "audio/SoundPlayer.h"
 #include "ScreenGameFixture.h"
+#include "audio/SoundBank.h"
+#include "audio/SoundBuffer.h"
+#include "audio/SoundDecodeJob.h"
+#include "audio/SoundPlayer.h"
 #include "common/SceneFixture.h"
 #include "graphics/Model.h"
 #include "graphics/Renderer.h"
@@ -25,6 +26,7 @@
 #include "puzzle/FloorCell.h"
 #include "puzzle/GameStage.h"
 #include "puzzle/PlayerActor.h"
+#include "puzzle/TimeDisplay.h"
 #include "resources/FileBuffer.h"
 #include "resources/SafeDelete.h"
 #include "scenes/Book.h"
@@ -434,6 +436,46 @@ TEST_F(PlayFrame, ShowsTheFieldThroughTheGameCameraAndTheTableOnlyOnTheWayInOrOu
     EXPECT_LT(Cleared(tableOnly, 600, 800), 200 * 600 / 2);
     game.book = &book;
     EXPECT_GT(Differing(Frame(), tableOnly, 0, 800), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The paused game's frame is kept by a key of what its field shows: every
+// one of them changes it, and a game that runs or shows the menu has none.
+TEST_F(PlayScreenTest, ThePausedFrameKeyFollowsEverythingTheFieldShows) {
+    Start();
+    game.stage->paused = 1;
+    const uint64_t paused = game.FrameLayerKey(PlayRun);
+    ASSERT_NE(paused, 0u);
+    const struct {
+        const char* name;
+        std::function<void(float)> change;
+        bool keeps;  // a key remains
+    } cases[] = {
+        {"the clock", [&](float by) { game.stage->timeDisplay->value += static_cast<int>(20 * by); }, true},
+        {"the yaw", [&](float by) { game.cameraYaw += static_cast<int>(by); }, true},
+        {"the pitch", [&](float by) { game.cameraPitch += static_cast<int>(by); }, true},
+        {"the distance", [&](float by) { game.cameraDistance += by; }, true},
+        {"the view direction", [&](float by) { game.viewDirection[1] += by; }, true},
+        {"the point looked at", [&](float by) { game.lookAt[2] += by; }, true},
+        {"the pause let go", [&](float by) { game.stage->paused = by > 0.f ? 0 : 1; }, false},
+        {"the menu in view", [&](float by) { game.previousScene = by > 0.f ? MenuRun : PlayRun; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(1.f);
+        const uint64_t changed = game.FrameLayerKey(PlayRun);
+        EXPECT_NE(changed, paused);
+        EXPECT_EQ(changed != 0, c.keeps);
+        c.change(-1.f);
+        EXPECT_EQ(game.FrameLayerKey(PlayRun), paused);
+    }
+    // The screens whose 3D step draws nothing say so; the others cannot.
+    EXPECT_NE(game.FrameLayerKey(TitleRun), 0u);
+    EXPECT_NE(game.FrameLayerKey(TitleRun), game.FrameLayerKey(RecordsRun));
+    EXPECT_EQ(game.FrameLayerKey(MenuRun), 0u);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ struct Named {
 };
 
 constexpr Named Savings[] = {
-    {"still", &FrameSavings::still}, {"backdrop", &FrameSavings::backdrop}, {"clear", &FrameSavings::clear},
+    {"layer", &FrameSavings::layer}, {"backdrop", &FrameSavings::backdrop}, {"clear", &FrameSavings::clear},
     {"parts", &FrameSavings::parts}, {"runs", &FrameSavings::runs},         {"nearest", &FrameSavings::nearest},
     {"floor", &FrameSavings::floor},
 };

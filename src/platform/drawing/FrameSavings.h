@@ -6,7 +6,7 @@ namespace plat {
 // leave the picture as it would be without it. Each can be turned off, so
 // that a picture with it can be held against the picture without.
 struct FrameSavings {
-    bool still = true;     // a frame starts from a copy kept of the frame before
+    bool layer = true;     // a kept layer of the frame is copied back instead of drawn
     bool backdrop = true;  // the first sprite's solid parts come with the clear
     bool clear = true;     // a whole clear waits until something draws
     bool parts = true;     // a sprite draws its visible parts, its solid ones unblended
@@ -18,7 +18,7 @@ struct FrameSavings {
 };
 
 // From VELKARIS_FRAME_SAVINGS, a list split by commas: "off" turns every
-// saving off, "no-NAME" the one of that name (no-still, no-floor, ...).
+// saving off, "no-NAME" the one of that name (no-layer, no-floor, ...).
 // An item it does not know is one line on standard error and changes nothing.
 FrameSavings FrameSavingsFromEnvironment();
 FrameSavings ParseFrameSavings(const char* text);

@@ -62,13 +62,12 @@ public:
     int DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t numVertices,
                              uint32_t startIndex, uint32_t primitiveCount);
 
-    // The still: a copy of the back buffer's colour and depth and of every
-    // state the device keeps, so that a frame can start from a picture drawn
-    // before without drawing it again. It goes when a frame is presented that
-    // neither saved nor restored it. False when the context cannot keep one;
-    // nothing has changed then.
-    bool SaveStill();
-    bool RestoreStill();
+    // A plain copy of the back buffer's colour, and of its depth when asked,
+    // brought back over a later frame by RestoreFrame. It goes when a frame is
+    // presented that neither saved nor restored it. False when the context
+    // cannot keep one, or none is held; nothing has changed then.
+    bool SaveFrame(bool withDepth);
+    bool RestoreFrame();
     // The backdrop: the clear colour with a picture painted over it once, in
     // a framebuffer of its own, copied over the back buffer in place of the
     // colour of a frame's whole clear for as long as the key stays the same.
@@ -79,10 +78,6 @@ public:
     // nothing has changed then. It goes when a frame is presented that did
     // not lay it.
     bool LayBackdrop(uint64_t key, Texture* texture, const std::function<void()>& paint);
-    // Every state a draw reads, the colour of the last clear when nothing has
-    // been drawn since, and a count of every change to the resources and what
-    // they hold: with equal digests the same draws give the same pixels.
-    uint64_t DrawStateDigest() const;
 
     // From the environment when the device is made; a test may change them between frames.
     FrameSavings savings;
@@ -97,7 +92,6 @@ private:
     friend class DeviceResource;
     friend class SpriteBatch;
     friend class XMesh;
-    friend class Texture;
 
     GraphicsDevice();
     ~GraphicsDevice();
@@ -176,21 +170,12 @@ private:
     bool freshClear_ = false;  // colour and depth cleared, nothing drawn since
     Colour clearColour_ = 0;
     // A clear of the whole buffer waits until something draws or reads, so
-    // that a still copied over it makes it unnecessary.
+    // that a kept frame copied over it makes it unnecessary.
     bool clearPending_ = false;
     uint32_t clearBits_ = 0;  // the GL buffers it is owed to
     Rect drawnBox_{};
 
-    // The still's framebuffer (a colour texture and a depth renderbuffer) and
-    // the states as they were when it was saved.
-    bool BlitStill(bool save);
-    // Into the still's states (save) or back from them.
-    void CopyStillStates(bool save);
-    // Every state the still keeps, as visit(live field, its copy, bytes): the
-    // one list the copy and the digest both go by.
-    template <class Self, class Visit>
-    static void VisitKeptStates(Self& device, Visit visit);
-    void DropStill();
+    void DropKept();
     // A framebuffer of the back buffer's size: a colour texture and, with
     // depth, a depth renderbuffer, in the back buffer's own formats.
     struct FrameCopy {
@@ -203,20 +188,8 @@ private:
     static void DropFrameCopy(FrameCopy& c);
     // The GL buffers from one framebuffer into the other (0: the back buffer).
     bool CopyFrame(uint32_t from, uint32_t to, uint32_t buffers);
-    FrameCopy stillCopy_;
-    bool stillUsed_ = false;      // saved or restored since the last present
-    struct StillStates {
-        uint32_t rs[static_cast<int>(RenderState::Count)];
-        uint32_t tss[2][static_cast<int>(TextureStageState::Count)];
-        uint32_t samp[static_cast<int>(SamplerState::Count)];
-        Matrix world, view, projection;
-        Viewport viewport;
-        Material material;
-        Light light;
-        bool lightEnabled;
-        uint32_t fvf;
-        Texture* texture;  // holds a reference while saved
-    } still_{};
+    FrameCopy keptCopy_;
+    bool keptUsed_ = false;  // saved or restored since the last present
 
     void DropBackdrop();
     FrameCopy backdropCopy_{.withDepth = false};

@@ -92,6 +92,8 @@ public:
     const std::vector<Rect>& BlendedParts() const { return blended_; }
     // Every texel has full alpha, as far as is known.
     bool Opaque() const { return opaque_; }
+    // Counts the changes to the texels.
+    uint64_t Version() const { return version_; }
     // The part of the level the device holds; every texel outside it is zero.
     const Rect& HeldBox() const { return held_; }
 

@@ -269,20 +269,11 @@ bool Renderer::DrawSprites(int layer) {
     for (SpriteCommand* c = spriteHead->next; c; c = c->next) {
         if (c->layer != layer || c->hasMatrix) continue;
         const Placed p(*c);
-        if (c == laid_) sprite->DrawOnBackdrop(c->texture, p.source, &p.centre, &p.position, c->colour);
+        if (c == base_) sprite->DrawOver(c->texture, p.source, &p.centre, &p.position, c->colour, baseReach);
         else sprite->Draw(c->texture, p.source, &p.centre, &p.position, c->colour);
     }
     sprite->End();
     return true;
-}
-
-void Renderer::LayBackdrop() {
-    laid_ = nullptr;
-    SpriteCommand* c = spriteHead->next;
-    while (c && (c->layer != 0 || c->hasMatrix)) c = c->next;
-    if (!c || !sprite) return;
-    const Placed p(*c);
-    if (sprite->LayBackdrop(c->texture, p.source, &p.centre, &p.position, c->colour)) laid_ = c;
 }
 
 uint64_t Renderer::WholeFrameKey() const {
@@ -302,10 +293,46 @@ uint64_t Renderer::WholeFrameKey() const {
     return key.Value();
 }
 
+const SpriteCommand* Renderer::BaseSprite() const {
+    const SpriteCommand* c = spriteHead->next;
+    while (c && (c->layer != 0 || c->hasMatrix)) c = c->next;
+    return c;
+}
+
+uint64_t Renderer::BaseLayerKey() const {
+    const SpriteCommand* c = BaseSprite();
+    if (baseKey == 0 || !c || !device || !device->savings.base) return 0;
+    // The queued meshes draw after draw3D, over the whole viewport.
+    for (int q = 0; q < MeshQueueCount; ++q)
+        if (meshHead[q]->next) return 0;
+    LayerKey key;
+    key.Mix(baseKey).Mix(clearColour);
+    key.Mix(c->texture).Mix(c->texture->Version()).Mix(c->srcRect).Mix(c->centreX).Mix(c->centreY).Mix(c->x);
+    key.Mix(c->y).Mix(c->colour);
+    return key.Value();
+}
+
+bool Renderer::StartFromBase(uint64_t key) {
+    plat::Viewport vp{};
+    device->GetViewport(&vp);
+    // Sprites are placed in the viewport; the layer is the whole buffer.
+    if (vp.x != 0 || vp.y != 0 || vp.width != device->BackBufferWidth() || vp.height != device->BackBufferHeight())
+        return false;
+    if (keptLayer.Restore(device, key)) return true;
+    const SpriteCommand* c = BaseSprite();
+    const Placed p(*c);
+    sprite->Begin(plat::SpriteAlphaBlend);
+    const bool solid = sprite->DrawSolidPieces(c->texture, p.source, &p.centre, &p.position, c->colour);
+    sprite->End();
+    if (solid) keptLayer.Drawn(device, key, false);
+    return solid;
+}
+
 bool Renderer::RenderFrame(Renderer* r) {
     if (!r) return true;
     const uint64_t whole = r->WholeFrameKey();
-    r->frameKey = 0;
+    const uint64_t base = whole ? 0 : r->BaseLayerKey();
+    r->frameKey = r->baseKey = 0;
     plat::GraphicsDevice* d = r->device;
     if (d && whole && r->keptLayer.Restore(d, whole)) {
         const plat::Rect dest{0, 0, 800, 600};
@@ -315,13 +342,13 @@ bool Renderer::RenderFrame(Renderer* r) {
         if (!plat::GfxFailed(d->BeginScene())) {
             // The first sprite's opaque pieces come with the clear: a copy of
             // them costs less than drawing them over the clear again.
-            r->LayBackdrop();
+            if (base && r->sprite && r->StartFromBase(base)) r->base_ = r->BaseSprite();
             if (r->draw3D) r->draw3D(d);
             bool meshes = false;
             for (int q = 0; q < MeshQueueCount; ++q) meshes = meshes || r->meshHead[q]->next;
             if (meshes) r->DrawMeshes();
             if (r->spriteHead->next) r->DrawSprites(0);
-            r->laid_ = nullptr;
+            r->base_ = nullptr;
             d->EndScene();
         }
         if (whole) r->keptLayer.Drawn(d, whole, false);

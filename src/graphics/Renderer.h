@@ -108,6 +108,14 @@ public:
     // key of everything draw3D draws (0: it cannot say). With the queues it
     // makes the key of the whole frame, which is then kept as a layer.
     uint64_t frameKey = 0;
+    // Set by the frame's owner before RenderFrame, for that frame alone: that
+    // the first sprite lies under everything else the frame shows and that
+    // draw3D draws only within baseReach, with a key of the owner's state of
+    // that sprite (0: nothing to keep). The clear with that sprite's opaque pieces on
+    // it is then kept as a layer the frame starts from, and the sprite draws
+    // those pieces again only within baseReach. A whole frame kept comes first.
+    uint64_t baseKey = 0;
+    plat::Rect baseReach{};
     // Developer switch: every SetBlendMode sends its states even when the
     // cache holds the mode, so that a state someone forgot to restore shows.
     int sendEveryState = 0;
@@ -115,12 +123,17 @@ public:
 private:
     // A new record at the end of the sprite queue; null without a texture or memory.
     SpriteCommand* AppendSprite(plat::Texture* texture, const plat::Rect* srcRect, plat::Colour colour, int layer);
-    // The frame's first sprite of layer 0 as the backdrop the frame starts
-    // from, where it can be (laid_); DrawSprites then draws it over that.
-    void LayBackdrop();
     // frameKey with the clear and the queues; 0 when frameKey is.
     uint64_t WholeFrameKey() const;
-    const SpriteCommand* laid_ = nullptr;
+    // The first sprite of layer 0, which baseKey speaks of; null when there is none.
+    const SpriteCommand* BaseSprite() const;
+    // baseKey with the clear and that sprite; 0 when baseKey is,
+    // or when draws queued besides draw3D's may reach anywhere.
+    uint64_t BaseLayerKey() const;
+    // The frame starts from the base layer of this key: copied back, or
+    // drawn and kept. False when the sprite has no opaque pieces to keep.
+    bool StartFromBase(uint64_t key);
+    const SpriteCommand* base_ = nullptr;  // drawn over the base layer in this frame
     SpriteCommand spriteSentinel_{};
     MeshCommand meshSentinel_[MeshQueueCount]{};
 };

@@ -369,7 +369,7 @@ void GameStage::DrawHud() {
 void GameStage::DrawField(plat::MatrixStack* stack, const plat::Vector3* eye, int yaw) {
     if (!renderer || !renderer->device || !stack || !board) return;
     renderer->SetProjection(530.f / 600.f);
-    SetViewport(renderer->device, 30, 0, 530, 600);
+    renderer->device->SetViewport(&FieldViewport);
     const float* offset = CameraOffsets[cameraIndex];
     stack->Translate(offset[0], offset[1], offset[2]);
     board->Draw(renderer, stack, eye, yaw);

@@ -28,6 +28,10 @@ extern const int ScoreThresholds[101];
 // The goal level of a difficulty: 25, 50, 75 or 100.
 int GoalLevelFor(Difficulty difficulty);
 
+// Where the field is drawn, in back-buffer pixels: all that a game's 3D step
+// draws lies inside it, the held die's picture too.
+constexpr plat::Viewport FieldViewport{30, 0, 530, 600, 0.f, 1.f};
+
 // One game of the puzzle: the board, the character, the side panel and the
 // game's sounds, with the score, level, longest chain and play time. The game
 // screen makes it, ticks it and draws it; the result screen reads it after.

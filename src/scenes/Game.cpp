@@ -149,6 +149,7 @@ void Game::Draw(SceneId id) {
     renderer->ClearMeshes();
     if (!DrawScene(id)) return;
     renderer->frameKey = FrameLayerKey(id);
+    renderer->baseKey = FrameBaseKey(id, &renderer->baseReach);
     Renderer::RenderFrame(renderer);
 }
 

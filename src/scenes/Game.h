@@ -32,6 +32,7 @@ class GraphicsDevice;
 class GraphicsSystem;
 struct DeviceInstance;
 struct DeviceObjectInstance;
+struct Rect;
 }
 
 // The one object that owns every subsystem object for the whole run and
@@ -129,6 +130,9 @@ public:
     // A key of what the scene's 3D step draws, for the renderer to keep the
     // whole frame while it and the queues stay the same; 0 when it cannot say.
     uint64_t FrameLayerKey(SceneId id) const;
+    // A key of the scene's 3D step drawing only within *reach, over its first
+    // sprite, for the renderer to keep that sprite under the frame; 0 when it cannot say.
+    uint64_t FrameBaseKey(SceneId id, plat::Rect* reach) const;
     bool LoadResult();  bool RunResult();  void LeaveResult();  void DrawResult();  void RenderResult3D();
     bool LoadEndingEasy();   bool RunEndingEasy();   void LeaveEndingEasy();   void DrawEndingEasy();   void RenderEndingEasy3D();
     bool LoadEndingNormal(); bool RunEndingNormal(); void LeaveEndingNormal(); void DrawEndingNormal(); void RenderEndingNormal3D();

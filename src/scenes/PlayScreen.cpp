@@ -169,6 +169,17 @@ uint64_t Game::FrameLayerKey(SceneId id) const {
     }
 }
 
+uint64_t Game::FrameBaseKey(SceneId id, plat::Rect* reach) const {
+    // On the way in and out of a game the table and the book fill the window.
+    if (id != PlayRun || !stage || !reach || previousScene != targetScene) return 0;
+    const plat::Viewport& v = FieldViewport;
+    const int32_t x = static_cast<int32_t>(v.x), y = static_cast<int32_t>(v.y);
+    // A pixel more all round, for clipped edges that round outwards.
+    *reach = plat::RectGrown({x, y, x + static_cast<int32_t>(v.width), y + static_cast<int32_t>(v.height)}, 1);
+    // The panel, the first sprite, comes from the stage's pictures.
+    return LayerKey().Mix(id).Mix(stage).Value();
+}
+
 void Game::RenderPlay3D() {
     if (!device || !renderer) return;
     // On the way in and out of a game the table and the book are still in view.

@@ -136,6 +136,19 @@ private:
             recording.end());
         Play(recording);
         ASSERT_EQ(appGame->Scene(), PlayRun);
+        // The camera turned and tilted by the right button, so that the
+        // board reaches under the panel's edge.
+        constexpr int RightButton = 0x0002, ShiftKey = 0x0004;
+        appGame->OnMouseMove(0, 400, 300);
+        for (int step = 1; step <= 12; ++step) {
+            appGame->OnMouseMove(RightButton | ShiftKey, 400 + 5 * step, 300 - step);
+            Tick();
+        }
+        for (int step = 1; step <= 8; ++step) {
+            appGame->OnMouseMove(RightButton, 460, 288 + 3 * step);
+            Tick();
+        }
+        Wait(20);
         Board* board = appGame->stage->board;
         board->firstLiveRow = 11;
         for (int c = 0; c < BoardColumns; ++c) board->cells[c + 10 * BoardColumns]->SetState(FloorCellState::Sinking);

@@ -39,6 +39,7 @@ Colour AlphaOver(Colour src, Colour dst) {
     return out;
 }
 
+
 }  // namespace
 
 // The renderer makes the device itself; the fixture keeps a reference of its
@@ -660,5 +661,86 @@ TEST_F(RendererTest, AKeptWholeFrameIsDrawnAgainWhenAnythingItShowsChanges) {
         EXPECT_NE(plain, before);
         EXPECT_EQ(kept, plain);
     }
+    renderer->draw3D = nullptr;
+}
+
+// The first sprite kept under the frame for its owner's key and reach is
+// drawn again as soon as any of them changes: each change gives the frame
+// drawn without it. What the scene draws past the reach stays under it.
+TEST_F(RendererTest, AKeptBaseIsDrawnAgainWhenAnythingItHoldsChanges) {
+    // Large enough to have pieces opaque throughout.
+    Texture* red = Tex(32, 16, {0xFFC04040u});
+    Texture* green = Tex(32, 16, {0xFF40C040u});
+    struct Shot {
+        Texture* texture;
+        Rect source;
+        float x, y;
+        Colour colour, clear;
+        uint64_t owner;  // the owner's key, and the grey of its quad
+        Rect reach, quad;
+    };
+    renderer->draw3D = Scene;
+    Shot shot{};
+    scene = [&](GraphicsDevice*) {
+        UseClipSpace();
+        device->SetRenderState(RenderState::Lighting, 0);
+        const Rect& q = shot.quad;
+        DrawPixelQuad(q.left, q.top, q.right, q.bottom, 0xFF000000u | static_cast<Colour>(shot.owner * 0x101010u));
+    };
+    const auto frame = [&](const Shot& s) {
+        shot = s;
+        renderer->clearColour = s.clear;
+        renderer->QueueSprite(s.texture, &s.source, 1.f, 1.f, 0.f, 0.f, 0.f, s.x, s.y, s.colour, 0);
+        renderer->baseKey = s.owner;
+        renderer->baseReach = s.reach;
+        EXPECT_TRUE(Renderer::RenderFrame(renderer.get()));
+        return Pixels(0, 0, 64, 64);
+    };
+    const auto plainFrame = [&](const Shot& s) {
+        device->savings.base = false;
+        const std::vector<uint32_t> plain = frame(s);
+        device->savings.base = true;
+        return plain;
+    };
+    const Shot base{red, {0, 0, 32, 16}, 10.f, 10.f, 0xFFFFFFFFu, 0xFF102030u, 3, {30, 30, 64, 64}, {40, 40, 60, 60}};
+    const struct {
+        const char* name;
+        std::function<void(Shot&)> change;
+        bool shows;  // the frame without the layer changes too
+    } cases[] = {
+        {"the texture", [&](Shot& s) { s.texture = green; }, true},
+        {"its texels",
+         [&](Shot&) {
+             LockedRect lr;
+             ASSERT_EQ(red->LockRect(0, &lr, nullptr, 0), GfxOk);
+             static_cast<uint32_t*>(lr.bits)[5 * 32 + 5] = 0xFF0000FFu;
+             red->UnlockRect(0);
+         },
+         true},
+        {"the source rectangle", [&](Shot& s) { s.source = {0, 0, 16, 16}; }, true},
+        {"the place across", [&](Shot& s) { s.x += 3.f; }, true},
+        {"the place down", [&](Shot& s) { s.y += 3.f; }, true},
+        {"the colour", [&](Shot& s) { s.colour = 0xFF808080u; }, true},
+        {"the clear", [&](Shot& s) { s.clear = 0xFF302010u; }, true},
+        {"the owner's key", [&](Shot& s) { s.owner = 5; }, true},
+        {"a wider reach, over a quad on the sprite", [&](Shot& s) { s.reach = {0, 0, 64, 64}, s.quad = {12, 12, 16, 16}; },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> before = frame(base);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(base), before) << "frame " << i;
+        Shot changed = base;
+        c.change(changed);
+        const std::vector<uint32_t> kept = frame(changed);
+        const std::vector<uint32_t> plain = plainFrame(changed);
+        EXPECT_EQ(plain != before, c.shows);
+        EXPECT_EQ(kept, plain);
+    }
+    // The owner's word on the reach holds: a quad on the sprite past it is covered.
+    Shot past = base;
+    past.quad = {12, 12, 16, 16};
+    for (int i = 0; i < 3; ++i) frame(past);
+    EXPECT_NE(frame(past), plainFrame(past));
     renderer->draw3D = nullptr;
 }

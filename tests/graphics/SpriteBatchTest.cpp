@@ -1,6 +1,6 @@
 // The sprite batch holds its draws until End and gives them to GL in runs of
 // one texture: the frame must be the one that drawing them one by one gives.
-// A frame laid on a sprite's backdrop must be the one its clear gives.
+// A frame over a kept layer of a sprite's opaque pieces must be the one its clear gives.
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -120,9 +120,10 @@ TEST_F(SpriteBatchTest, ADrawHeldUntilEndKeepsItsTextureAlive) {
 }
 
 // A frame of one large sheet (its solid middle, its ring and its border)
-// over whatever drew before it, either over the frame's clear or laid on
-// its backdrop first.
-class BackdropTest : public SpriteBatchTest {
+// over whatever drew before it, either over the frame's clear or over a kept
+// layer of the clear with the sheet's opaque pieces on it, which the sheet
+// then draws again only within the reach of what drew before it.
+class KeptUnderTest : public SpriteBatchTest {
 protected:
     void SetUp() override {
         SpriteBatchTest::SetUp();
@@ -139,25 +140,37 @@ protected:
     struct Frame {
         uint32_t clear = 0xFF203040u;
         std::function<void()> before = [] {};  // draws before the sheet
-        Vector3 at{300.f, 200.f, 0.f};
+        Vector3 at{300.f, 200.f, 0.f};         // the sheet covers 300..460 across, 200..296 down
         uint32_t colour = 0xFFFFFFFFu;
         Texture* first = nullptr;  // drawn in the sheet's batch before it
+        // Where before draws, as its owner declares it: the sheet's right
+        // end lies outside, so that the layer alone gives it there.
+        Rect reach{90, 90, 440, 410};
     };
-    // The frame's pixels round the sheet, and whether the backdrop was laid.
-    std::vector<uint32_t> Show(const Frame& f, bool onBackdrop, bool* laid = nullptr) {
+    enum class Layer { None, Drawn, Restored };
+    // The frame's pixels round the sheet, and where its layer came from.
+    std::vector<uint32_t> Show(const Frame& f, bool onLayer, Layer* layer = nullptr) {
         Matrix identity;
         MatrixIdentity(&identity);
         sprite_->SetTransform(&identity);
         device->Clear(0, nullptr, ClearTarget | ClearZBuffer, f.clear, 1.f, 0);
-        const bool on = onBackdrop && sprite_->LayBackdrop(sheet_, nullptr, nullptr, &f.at, f.colour);
-        if (laid) *laid = on;
+        Layer from = Layer::None;
+        if (onLayer && device->RestoreFrame()) {
+            from = Layer::Restored;
+        } else if (onLayer) {
+            sprite_->Begin(SpriteAlphaBlend);
+            const bool solid = sprite_->DrawSolidPieces(sheet_, nullptr, nullptr, &f.at, f.colour);
+            sprite_->End();
+            if (solid && device->SaveFrame(false)) from = Layer::Drawn;
+        }
+        if (layer) *layer = from;
         f.before();
         sprite_->Begin(SpriteAlphaBlend);
         if (f.first) {
             const Vector3 at{f.at.x + 40.f, f.at.y + 30.f, 0.f};
             sprite_->Draw(f.first, nullptr, nullptr, &at, 0xFFFFFFFFu);
         }
-        if (on) sprite_->DrawOnBackdrop(sheet_, nullptr, nullptr, &f.at, f.colour);
+        if (from != Layer::None) sprite_->DrawOver(sheet_, nullptr, nullptr, &f.at, f.colour, f.reach);
         else sprite_->Draw(sheet_, nullptr, nullptr, &f.at, f.colour);
         sprite_->End();
         std::vector<uint32_t> pixels = Pixels(200, 100, 360, 300);
@@ -230,17 +243,12 @@ protected:
         device->SetViewport(&whole);
         mesh->Release();
     }
-    // The frame kept from the first call (a quad over its clear), restored in every call after.
-    void StillRestored() {
-        if (device->RestoreFrame()) return;
-        DrawPixelQuad(200, 100, 560, 400, 0xFF20A0E0u);
-        ASSERT_TRUE(device->SaveFrame(true));
-    }
-
     Texture* sheet_ = nullptr;
 };
 
-TEST_F(BackdropTest, AFrameOnTheBackdropShowsWhatItsClearShows) {
+// Every way of writing the back buffer, within the reach its owner declares,
+// shows over the kept layer as it shows over the clear.
+TEST_F(KeptUnderTest, AFrameOverTheLayerShowsWhatItsClearShows) {
     const struct {
         const char* name;
         Frame frame;
@@ -250,92 +258,64 @@ TEST_F(BackdropTest, AFrameOnTheBackdropShowsWhatItsClearShows) {
         {"a point whose viewport ends beside it", {.before = [this] { PointBeside(); }}},
         {"an indexed quad over part of its middle", {.before = [this] { IndexedQuad(); }}},
         {"a mesh subset over part of its middle", {.before = [this] { MeshSubset(); }}},
-        {"a kept frame restored under it", {.before = [this] { StillRestored(); }}},
         {"a rectangle cleared over it",
          {.before =
               [this] {
                   const Rect r{340, 220, 400, 250};
                   device->Clear(1, &r, ClearTarget, 0xFF10C010u, 1.f, 0);
               }}},
-        {"a sprite before it in its batch", {.first = textures_[1]}},
-        {"a whole clear after it was laid",
-         {.before = [this] { device->Clear(0, nullptr, ClearTarget | ClearZBuffer, 0xFF405060u, 1.f, 0); }}},
+        {"a sprite before it in its batch, past the reach", {.first = textures_[1], .reach = {90, 90, 300, 410}}},
+        {"a whole clear, reaching everything",
+         {.before = [this] { device->Clear(0, nullptr, ClearTarget | ClearZBuffer, 0xFF405060u, 1.f, 0); },
+          .reach = {0, 0, 800, 600}}},
         {"tinted", {.colour = 0xFFFF8040u}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint32_t> plain = Show(c.frame, false);
-        // Laid twice: once painted, once as kept.
-        for (int round = 0; round < 2; ++round) {
-            SCOPED_TRACE(round);
-            bool laid = false;
-            EXPECT_EQ(Show(c.frame, true, &laid), plain);
-            EXPECT_TRUE(laid);
+        // Once drawn and kept, once copied back.
+        for (const Layer expected : {Layer::Drawn, Layer::Restored}) {
+            Layer layer = Layer::None;
+            EXPECT_EQ(Show(c.frame, true, &layer), plain);
+            EXPECT_EQ(layer, expected);
         }
     }
 }
 
-TEST_F(BackdropTest, TheKeptBackdropFollowsTheSheetAndTheClear) {
-    // Each change comes between two frames on the backdrop, so that the
-    // second finds the one the first kept; the frame over the clear comes after.
+// The reach is the owner's word: a quad drawn past it is covered by the
+// sheet's opaque pieces, which the layer alone put there.
+TEST_F(KeptUnderTest, WhatDrawsPastTheReachIsLeftUnder) {
     Frame f;
-    Show(f, true);
-    const std::function<void()> changes[] = {
-        [&] {
-            const std::vector<uint32_t> other = RingSheet(160, 96, 0x10A0F0u);
-            LockedRect lr;
-            ASSERT_EQ(sheet_->LockRect(0, &lr, nullptr, 0), GfxOk);
-            for (uint32_t y = 0; y < 96; ++y)
-                std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch, &other[y * 160], 160 * 4);
-            sheet_->UnlockRect(0);
-        },
-        [&] { f.clear = 0xFF605040u; },
-    };
-    for (const auto& change : changes) {
-        const std::vector<uint32_t> was = Show(f, false);
-        Show(f, true);
-        change();
-        bool laid = false;
-        const std::vector<uint32_t> onBackdrop = Show(f, true, &laid);
-        const std::vector<uint32_t> plain = Show(f, false);
-        EXPECT_TRUE(laid);
-        EXPECT_NE(plain, was);
-        EXPECT_EQ(onBackdrop, plain);
-    }
+    f.before = [this] { DrawPixelQuad(445, 210, 455, 220, 0xFFC02020u); };
+    const std::vector<uint32_t> plain = Show(f, false);
+    EXPECT_NE(Show(f, true), plain);
+    f.reach = {90, 90, 460, 410};
+    Show(f, false);
+    EXPECT_EQ(Show(f, true), plain);
 }
 
-TEST_F(BackdropTest, IsRefusedWhereItCannotStandForTheClear) {
+TEST_F(KeptUnderTest, OnlyOpaquePiecesAtOneTexelAPixelCanBeKept) {
     Texture* translucent = MakeTexture(64, 64, std::vector<uint32_t>(64 * 64, 0x80FFFFFFu));
     ASSERT_NE(translucent, nullptr);
     const Vector3 at{300.f, 200.f, 0.f}, between{300.5f, 200.f, 0.f};
     const struct {
         const char* name;
-        std::function<void()> since;  // after the clear
         Texture* texture;
         const Vector3* at;
         uint32_t colour;
     } cases[] = {
-        {"something drawn since the clear", [this] { DrawPixelQuad(0, 0, 10, 10, 0xFFFFFFFFu); }, sheet_, &at,
-         0xFFFFFFFFu},
-        {"no texel opaque", [] {}, translucent, &at, 0xFFFFFFFFu},
-        {"translucent colour", [] {}, sheet_, &at, 0x80FFFFFFu},
-        {"between pixels", [] {}, sheet_, &between, 0xFFFFFFFFu},
-        {"a viewport short of the buffer",
-         [this] {
-             const Viewport part{0, 0, 400, 300, 0.f, 1.f};
-             device->SetViewport(&part);
-         },
-         sheet_, &at, 0xFFFFFFFFu},
+        {"no texel opaque", translucent, &at, 0xFFFFFFFFu},
+        {"translucent colour", sheet_, &at, 0x80FFFFFFu},
+        {"between pixels", sheet_, &between, 0xFFFFFFFFu},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         device->Clear(0, nullptr, ClearTarget | ClearZBuffer, 0xFF203040u, 1.f, 0);
-        c.since();
         const std::vector<uint32_t> before = Pixels(0, 0, 800, 600);
-        EXPECT_FALSE(sprite_->LayBackdrop(c.texture, nullptr, nullptr, c.at, c.colour));
+        sprite_->Begin(SpriteAlphaBlend);
+        EXPECT_FALSE(sprite_->DrawSolidPieces(c.texture, nullptr, nullptr, c.at, c.colour));
+        sprite_->End();
         EXPECT_EQ(Pixels(0, 0, 800, 600), before);
-        const Viewport whole{0, 0, 800, 600, 0.f, 1.f};
-        device->SetViewport(&whole);
         device->Present(nullptr, nullptr);
     }
     translucent->Release();

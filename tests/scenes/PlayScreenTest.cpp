@@ -472,6 +472,22 @@ TEST_F(PlayScreenTest, ThePausedFrameKeyFollowsEverythingTheFieldShows) {
         c.change(-1.f);
         EXPECT_EQ(game.FrameLayerKey(PlayRun), paused);
     }
+    // The field alone is drawn over the panel, also while paused; another
+    // game has other pictures; on the way out the table and the book fill the window.
+    plat::Rect reach{};
+    const uint64_t base = game.FrameBaseKey(PlayRun, &reach);
+    EXPECT_NE(base, 0u);
+    EXPECT_TRUE(plat::RectInside({30, 0, 560, 600}, reach));
+    EXPECT_FALSE(plat::RectInside({0, 0, 800, 600}, reach));
+    GameStage* const stage = game.stage;
+    GameStage other;
+    game.stage = &other;
+    EXPECT_NE(game.FrameBaseKey(PlayRun, &reach), base);
+    game.stage = stage;
+    game.previousScene = MenuRun;
+    EXPECT_EQ(game.FrameBaseKey(PlayRun, &reach), 0u);
+    game.previousScene = PlayRun;
+    EXPECT_EQ(game.FrameBaseKey(ResultRun, &reach), 0u);
     // The screens whose 3D step draws nothing say so; the others cannot.
     EXPECT_NE(game.FrameLayerKey(TitleRun), 0u);
     EXPECT_NE(game.FrameLayerKey(TitleRun), game.FrameLayerKey(RecordsRun));

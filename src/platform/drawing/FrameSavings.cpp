@@ -14,7 +14,7 @@ struct Named {
 };
 
 constexpr Named Savings[] = {
-    {"layer", &FrameSavings::layer}, {"backdrop", &FrameSavings::backdrop}, {"clear", &FrameSavings::clear},
+    {"layer", &FrameSavings::layer}, {"base", &FrameSavings::base}, {"clear", &FrameSavings::clear},
     {"parts", &FrameSavings::parts}, {"runs", &FrameSavings::runs},         {"nearest", &FrameSavings::nearest},
     {"floor", &FrameSavings::floor},
 };

@@ -7,7 +7,7 @@ namespace plat {
 // that a picture with it can be held against the picture without.
 struct FrameSavings {
     bool layer = true;     // a kept layer of the frame is copied back instead of drawn
-    bool backdrop = true;  // the first sprite's solid parts come with the clear
+    bool base = true;      // a frame starts from a kept clear with its first sprite's opaque pieces
     bool clear = true;     // a whole clear waits until something draws
     bool parts = true;     // a sprite draws its visible parts, its solid ones unblended
     bool runs = true;      // a sprite joins an earlier run of its kind

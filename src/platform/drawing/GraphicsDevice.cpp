@@ -39,7 +39,6 @@ void GraphicsDevice::ResourceGone() {
 
 void GraphicsDevice::DropBindings() {
     DropKept();
-    DropBackdrop();
     if (texture_) { texture_->Release(); texture_ = nullptr; }
     if (stream_) { stream_->Release(); stream_ = nullptr; }
     if (indices_) { indices_->Release(); indices_ = nullptr; }

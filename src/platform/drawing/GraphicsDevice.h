@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 
 #include "platform/drawing/FrameSavings.h"
 #include "platform/drawing/GfxTypes.h"
@@ -68,16 +67,6 @@ public:
     // cannot keep one, or none is held; nothing has changed then.
     bool SaveFrame(bool withDepth);
     bool RestoreFrame();
-    // The backdrop: the clear colour with a picture painted over it once, in
-    // a framebuffer of its own, copied over the back buffer in place of the
-    // colour of a frame's whole clear for as long as the key stays the same.
-    // paint draws the picture upside down, into the whole viewport; the
-    // backdrop holds a reference to texture while it keeps it. Only before
-    // anything has drawn since the clear, with the whole buffer as the
-    // viewport; false otherwise, or when the context cannot keep one, and
-    // nothing has changed then. It goes when a frame is presented that did
-    // not lay it.
-    bool LayBackdrop(uint64_t key, Texture* texture, const std::function<void()>& paint);
 
     // From the environment when the device is made; a test may change them between frames.
     FrameSavings savings;
@@ -103,23 +92,11 @@ private:
     }
     void ResourceGone();
     void ContentChanged() { ++contentGeneration_; }
-    // Before anything draws into or reads the back buffer: a clear put off
-    // comes first. reach: the pixels the draw may change (the viewport's by default).
-    void MarkDrawn();
-    void MarkDrawn(const Rect& reach);
-    // The part of the back buffer that draws since the frame's clear or
-    // backdrop may have reached.
-    void Touch(const Rect& box);
-    Rect Target() const { return {0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)}; }
     // A viewport never reaches past the buffer.
     bool WholeViewport() const {
         return viewport_.x == 0 && viewport_.y == 0 && viewport_.width == width_ && viewport_.height == height_;
     }
-    const Rect& DrawnBox() const { return drawnBox_; }
-    // The backdrop of this key was laid in this frame and nothing has drawn
-    // its picture since: it can take it as being in place under drawnBox_.
-    bool BackdropUnder(uint64_t key) const { return backdropLaid_ && key == laidKey_; }
-    void BackdropTaken() { backdropLaid_ = false; }
+    // Before anything draws into or reads the back buffer: a clear put off comes first.
     void FlushClear();
     void DropBindings();
 
@@ -167,13 +144,11 @@ private:
     float pointSizeLimit_ = 64.f;
 
     uint64_t contentGeneration_ = 0;
-    bool freshClear_ = false;  // colour and depth cleared, nothing drawn since
     Colour clearColour_ = 0;
     // A clear of the whole buffer waits until something draws or reads, so
     // that a kept frame copied over it makes it unnecessary.
     bool clearPending_ = false;
     uint32_t clearBits_ = 0;  // the GL buffers it is owed to
-    Rect drawnBox_{};
 
     void DropKept();
     // A framebuffer of the back buffer's size: a colour texture and, with
@@ -191,14 +166,6 @@ private:
     FrameCopy keptCopy_;
     bool keptUsed_ = false;  // saved or restored since the last present
 
-    void DropBackdrop();
-    FrameCopy backdropCopy_{.withDepth = false};
-    bool backdropUsed_ = false;  // laid since the last present
-    bool backdropLaid_ = false;  // laid in this frame, its picture not drawn since
-    bool paintingBackdrop_ = false;
-    uint64_t backdropKey_ = 0;  // of what it holds, with the clear colour
-    uint64_t laidKey_ = 0;      // as the caller gave it
-    Texture* backdropTexture_ = nullptr;
 };
 
 // Bytes per vertex of an FVF, and where its colour lies (-1: none).

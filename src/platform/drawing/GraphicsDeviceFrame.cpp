@@ -5,7 +5,6 @@
 
 #include "platform/drawing/GlHeaders.h"
 #include "platform/drawing/GraphicsDeviceParts.h"
-#include "platform/system/HashBytes.h"
 #include "platform/drawing/Texture.h"
 #include "platform/system/Window.h"
 
@@ -31,18 +30,13 @@ int GraphicsDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
     if (flags & ClearZBuffer) bits |= GL_DEPTH_BUFFER_BIT;
     if (!bits) return GfxOk;
     FlushClear();
-    freshClear_ = rectCount == 0 && WholeViewport() && bits == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) && z == 1.f;
     clearColour_ = colour;
-    if (freshClear_) {
+    if (rectCount == 0 && WholeViewport() && bits == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) && z == 1.f) {
         clearPending_ = true;
         clearBits_ = bits;
-        drawnBox_ = {};
-        // A backdrop laid before is cleared away with the rest.
-        backdropLaid_ = false;
         if (!savings.clear) FlushClear();
         return GfxOk;
     }
-    if (bits & GL_COLOR_BUFFER_BIT) Touch(ViewportBox(viewport_));
     // A clear covers the viewport only and ignores the write masks.
     SetGlClear(colour, z);
     glEnable(GL_SCISSOR_TEST);
@@ -76,18 +70,6 @@ void GraphicsDevice::FlushClear() {
     ApplyRenderState(RenderState::ZWriteEnable);
 }
 
-void GraphicsDevice::MarkDrawn() { MarkDrawn(ViewportBox(viewport_)); }
-
-void GraphicsDevice::MarkDrawn(const Rect& reach) {
-    // The backdrop's own picture goes into its framebuffer, not over the frame.
-    if (paintingBackdrop_) return;
-    FlushClear();
-    freshClear_ = false;
-    Touch(reach);
-}
-
-void GraphicsDevice::Touch(const Rect& box) { drawnBox_ = RectUnion(drawnBox_, RectIntersection(box, Target())); }
-
 int GraphicsDevice::BeginScene() {
     if (inScene_) return GfxInvalidCall;
     inScene_ = true;
@@ -107,12 +89,9 @@ int GraphicsDevice::Present(const Rect*, const Rect*) {
     // software rasteriser would queue frame after frame.
     glFlush();
     SDL_GL_SwapWindow(window_->Sdl());
-    freshClear_ = false;
-    // A kept frame or backdrop that a whole frame went without is not wanted any more.
+    // A kept frame that a whole frame went without is not wanted any more.
     if (!keptUsed_) DropKept();
     keptUsed_ = false;
-    if (!backdropUsed_) DropBackdrop();
-    backdropUsed_ = backdropLaid_ = false;
     return GfxOk;
 }
 
@@ -148,8 +127,6 @@ bool GraphicsDevice::RestoreFrame() {
         clearPending_ = clearBits_ != 0;
     }
     keptUsed_ = true;
-    // What the draws after the copy's own left behind, over the whole buffer.
-    MarkDrawn(Target());
     return true;
 }
 
@@ -217,45 +194,6 @@ bool GraphicsDevice::CopyFrame(uint32_t from, uint32_t to, uint32_t buffers) {
     glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, buffers, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return glGetError() == GL_NO_ERROR;
-}
-
-bool GraphicsDevice::LayBackdrop(uint64_t key, Texture* texture, const std::function<void()>& paint) {
-    if (!savings.backdrop || !clearPending_ || !freshClear_ || !WholeViewport() || !MakeFrameCopy(backdropCopy_))
-        return false;
-    const uint64_t held = HashBytes(key, &clearColour_, sizeof clearColour_);
-    if (held != backdropKey_ || texture != backdropTexture_) {
-        glBindFramebuffer(GL_FRAMEBUFFER, backdropCopy_.framebuffer);
-        SetGlClear(clearColour_, 1.0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        paintingBackdrop_ = true;
-        paint();
-        paintingBackdrop_ = false;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (texture) texture->AddRef();
-        if (backdropTexture_) backdropTexture_->Release();
-        backdropTexture_ = texture;
-        backdropKey_ = held;
-    }
-    if (!CopyFrame(backdropCopy_.framebuffer, 0, GL_COLOR_BUFFER_BIT)) {
-        DropBackdrop();
-        backdropCopy_.unusable = true;
-        return false;
-    }
-    // The depth of the clear is still owed.
-    clearBits_ = GL_DEPTH_BUFFER_BIT;
-    freshClear_ = false;
-    drawnBox_ = {};
-    backdropUsed_ = backdropLaid_ = true;
-    laidKey_ = key;
-    return true;
-}
-
-void GraphicsDevice::DropBackdrop() {
-    DropFrameCopy(backdropCopy_);
-    backdropKey_ = 0;
-    backdropLaid_ = false;
-    if (backdropTexture_) backdropTexture_->Release();
-    backdropTexture_ = nullptr;
 }
 
 void GraphicsDevice::DropKept() { DropFrameCopy(keptCopy_); }

@@ -500,12 +500,7 @@ int GraphicsDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint
         static_cast<uint64_t>(streamOffset_) + (static_cast<uint64_t>(startVertex) + vertices) * streamStride_;
     if (end > stream_->length_) return GfxInvalidCall;
     PrepareDraw(fvf_);
-    Rect reach = ViewportBox(viewport_);
-    if (type == PrimPointList) {
-        // A point reaches half its size past its centre, which alone the viewport clips.
-        reach = RectGrown(reach, static_cast<int32_t>(std::ceil(pointSizeLimit_ / 2.f)));
-    }
-    MarkDrawn(reach);
+    FlushClear();
     const uint8_t* base = stream_->drawCopy_.get() + streamOffset_ + static_cast<size_t>(startVertex) * streamStride_;
     BindArrays(base, streamStride_, fvf_);
     int r = GfxOk;
@@ -535,7 +530,7 @@ int GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex,
         list[i] = static_cast<GLuint>(v);
     }
     PrepareDraw(fvf_);
-    MarkDrawn();
+    FlushClear();
     BindArrays(stream_->drawCopy_.get() + streamOffset_, streamStride_, fvf_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, list.data());
     UnbindArrays();
@@ -550,7 +545,7 @@ int GraphicsDevice::DrawTriangles(const float* positions, const float* normals, 
     if (normals) fvf |= FvfNormal;
     if (texcoords) fvf |= FvfTex1;
     PrepareDraw(fvf);
-    MarkDrawn();
+    FlushClear();
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, positions);
     if (normals) {

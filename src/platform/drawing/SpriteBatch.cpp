@@ -8,7 +8,6 @@
 
 #include "platform/drawing/GlHeaders.h"
 #include "platform/drawing/GraphicsDevice.h"
-#include "platform/system/HashBytes.h"
 #include "platform/drawing/MatrixMath.h"
 #include "platform/drawing/Texture.h"
 
@@ -73,9 +72,7 @@ int SpriteBatch::GetTransform(Matrix* m) const {
     return GfxOk;
 }
 
-int SpriteBatch::Begin(uint32_t flags) { return Start(flags, false); }
-
-int SpriteBatch::Start(uint32_t flags, bool upsideDown) {
+int SpriteBatch::Begin(uint32_t flags) {
     if (begun_) return GfxInvalidCall;
     begun_ = true;
     alphaBlend_ = (flags & SpriteAlphaBlend) != 0;
@@ -99,8 +96,7 @@ int SpriteBatch::Start(uint32_t flags, bool upsideDown) {
     const Viewport& vp = viewport_;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    if (upsideDown) glOrtho(vp.x, vp.x + vp.width, vp.y, vp.y + vp.height, -1.0, 1.0);
-    else glOrtho(vp.x, vp.x + vp.width, vp.y + vp.height, vp.y, -1.0, 1.0);
+    glOrtho(vp.x, vp.x + vp.width, vp.y + vp.height, vp.y, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(&transform_.m[0][0]);
     return GfxOk;
@@ -136,49 +132,26 @@ bool SpriteBatch::Locate(Texture* texture, const Rect* source, const Vector3* ce
     return true;
 }
 
-uint64_t SpriteBatch::BackdropKey(const Texture* texture, const Placement& p, Colour colour,
-                                  const Viewport& viewport) const {
-    uint64_t h = HashStart;
-    auto mix = [&h](const void* data, size_t n) { h = HashBytes(h, data, n); };
-    mix(&texture, sizeof texture);
-    mix(&texture->version_, sizeof texture->version_);
-    mix(&p.r, sizeof p.r);
-    const float at[3] = {p.x0, p.y0, p.z};
-    mix(at, sizeof at);
-    mix(&colour, sizeof colour);
-    mix(&transform_, sizeof transform_);
-    mix(&viewport, sizeof viewport);
-    return h;
-}
-
 int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
                       Colour colour) {
     return Place(texture, source, centre, position, colour, Pieces::All);
 }
 
-int SpriteBatch::DrawOnBackdrop(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
-                                Colour colour) {
-    return Place(texture, source, centre, position, colour, Pieces::OverBackdrop);
+bool SpriteBatch::DrawSolidPieces(Texture* texture, const Rect* source, const Vector3* centre,
+                                  const Vector3* position, Colour colour) {
+    if (!begun_ || !texture) return false;
+    Placement p;
+    if (!Locate(texture, source, centre, position, colour, alphaBlend_, &p) || !p.split || !p.oneToOne) return false;
+    return Place(texture, source, centre, position, colour, Pieces::SolidOnly) == GfxOk;
 }
 
-bool SpriteBatch::LayBackdrop(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
-                              Colour colour) {
-    if (begun_ || !texture) return false;
-    Placement p;
-    if (!Locate(texture, source, centre, position, colour, true, &p) || !p.split || !p.oneToOne) return false;
-    Viewport vp;
-    device_->GetViewport(&vp);
-    const uint64_t key = BackdropKey(texture, p, colour, vp);
-    // Painted upside down, as the backdrop is kept.
-    return device_->LayBackdrop(key, texture, [&] {
-        Start(SpriteAlphaBlend, true);
-        Place(texture, source, centre, position, colour, Pieces::SolidOnly);
-        End();
-    });
+int SpriteBatch::DrawOver(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
+                          Colour colour, const Rect& over) {
+    return Place(texture, source, centre, position, colour, Pieces::Over, &over);
 }
 
 int SpriteBatch::Place(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
-                       Colour colour, Pieces pieces) {
+                       Colour colour, Pieces pieces, const Rect* over) {
     if (!begun_ || !texture) return GfxInvalidCall;
     Placement p;
     if (!Locate(texture, source, centre, position, colour, alphaBlend_, &p)) return GfxOk;
@@ -192,16 +165,14 @@ int SpriteBatch::Place(Texture* texture, const Rect* source, const Vector3* cent
         return GfxOk;
     }
     const std::vector<Rect>& solid = texture->SolidParts();
-    const uint64_t key = pieces == Pieces::OverBackdrop ? BackdropKey(texture, p, colour, viewport_) : 0;
-    if (pieces == Pieces::OverBackdrop && p.oneToOne && device_->BackdropUnder(key)) {
-        device_->BackdropTaken();
-        // The backdrop holds these pieces already, except where something
-        // drew since: what the device drew, and the runs held here.
-        const Rect over = RectUnion(device_->DrawnBox(), HeldBounds());
+    if (pieces == Pieces::Over && over && p.oneToOne) {
+        // The layer under the frame holds these pieces already, except where
+        // something drew since: what the owner says may have, and the runs held here.
+        const Rect drawn = RectUnion(*over, HeldBounds());
         // From the screen into the texels of the level.
         const int32_t dx = static_cast<int32_t>(transform_.m[3][0] + p.x0) - r.left;
         const int32_t dy = static_cast<int32_t>(transform_.m[3][1] + p.y0) - r.top;
-        const Rect overTexels{over.left - dx, over.top - dy, over.right - dx, over.bottom - dy};
+        const Rect overTexels{drawn.left - dx, drawn.top - dy, drawn.right - dx, drawn.bottom - dy};
         cut_.clear();
         for (const Rect& piece : solid) {
             const Rect c = RectIntersection(piece, overTexels);
@@ -271,7 +242,7 @@ Rect SpriteBatch::HeldBounds() const {
 
 void SpriteBatch::Flush() {
     if (runs_.empty()) return;
-    device_->MarkDrawn(HeldBounds());
+    device_->FlushClear();
     drawn_.assign(runs_.size(), 0);
     // Each run's texels lie in its own texture as it is held, where clamping
     // samples it as the whole level.

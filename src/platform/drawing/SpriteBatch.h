@@ -30,19 +30,16 @@ public:
     int Draw(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position, Colour colour);
     int End();
 
-    // Lays the sprite as the frame's backdrop (GraphicsDevice::LayBackdrop):
-    // the clear colour with the pieces of it that are opaque throughout, in
-    // place of the colour of the frame's clear. Outside Begin and End, before
-    // anything draws; false when the sprite has no such pieces at one texel
-    // per pixel, or no backdrop can be laid. A sprite laid must be drawn with
-    // DrawOnBackdrop, with the same arguments and SpriteAlphaBlend, before
-    // the frame is presented.
-    bool LayBackdrop(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
-                     Colour colour);
-    // Draw, except that the sprite laid as the backdrop draws its opaque
-    // pieces only where something may have drawn over them since.
-    int DrawOnBackdrop(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
-                       Colour colour);
+    // Only the sprite's pieces that are opaque throughout: what a layer kept
+    // under the frame holds of it. False, drawing nothing, when it has no
+    // such pieces at one texel per pixel.
+    bool DrawSolidPieces(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
+                         Colour colour);
+    // Draw, over a layer that holds those pieces already: they are drawn
+    // again only within over, where something may have drawn on them since,
+    // and where runs held before it in the batch lie.
+    int DrawOver(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position, Colour colour,
+                 const Rect& over);
 
     int SetTransform(const Matrix* m);
     int GetTransform(Matrix* m) const;
@@ -73,7 +70,7 @@ private:
         const std::vector<Rect>* parts;
         bool split;
     };
-    enum class Pieces { All, SolidOnly, OverBackdrop };
+    enum class Pieces { All, SolidOnly, Over };
     // Texel (x, y) of a level lies at (x + left, y + top) of the GL texture
     // name, which is width × height texels.
     struct HeldPlace {
@@ -82,13 +79,11 @@ private:
     };
 
     explicit SpriteBatch(GraphicsDevice* device);
-    int Start(uint32_t flags, bool upsideDown);
     // False when the sprite changes no pixel.
     bool Locate(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position, Colour colour,
                 bool blend, Placement* out) const;
-    uint64_t BackdropKey(const Texture* texture, const Placement& p, Colour colour, const Viewport& viewport) const;
     int Place(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position, Colour colour,
-              Pieces pieces);
+              Pieces pieces, const Rect* over = nullptr);
     ~SpriteBatch();
     void AddRun(Texture* texture, int filter, bool blended, Colour colour, const Rect* begin, const Rect* end,
                 const Rect& source, float x0, float y0, float z);

@@ -598,76 +598,11 @@ TEST_F(RendererTest, MeshQueuesDrawByBlendModeAfterTheSceneAndRefuseAQueueOutsid
     EXPECT_EQ(renderer->blendMode, Add) << "the last queue's mode stays";
 }
 
-// A whole frame kept for its owner's key and the queues is drawn again as
-// soon as any of them changes: each change gives the frame drawn without it.
-TEST_F(RendererTest, AKeptWholeFrameIsDrawnAgainWhenAnythingItShowsChanges) {
-    Texture* red = Tex(8, 8, {0xFFC04040u});
-    Texture* green = Tex(8, 8, {0xFF40C040u});
-    struct Shot {
-        Texture* texture;
-        Rect source;
-        float x, y;
-        Colour colour, clear;
-        uint64_t owner;  // the owner's key, and the grey of its quad
-    };
-    renderer->draw3D = Scene;
-    uint64_t owner = 0;
-    scene = [&](GraphicsDevice*) {
-        UseClipSpace();
-        device->SetRenderState(RenderState::Lighting, 0);
-        DrawPixelQuad(40, 40, 60, 60, 0xFF000000u | static_cast<Colour>(owner * 0x101010u));
-    };
-    const auto frame = [&](const Shot& s) {
-        renderer->clearColour = s.clear;
-        owner = s.owner;
-        renderer->QueueSprite(s.texture, &s.source, 1.f, 1.f, 0.f, 0.f, 0.f, s.x, s.y, s.colour, 0);
-        renderer->frameKey = s.owner;
-        EXPECT_TRUE(Renderer::RenderFrame(renderer.get()));
-        return Pixels(0, 0, 64, 64);
-    };
-    const Shot base{red, {0, 0, 8, 8}, 10.f, 10.f, 0xFFFFFFFFu, 0xFF102030u, 3};
-    const struct {
-        const char* name;
-        std::function<void(Shot&)> change;
-    } cases[] = {
-        {"the texture", [&](Shot& s) { s.texture = green; }},
-        {"its texels",
-         [&](Shot&) {
-             LockedRect lr;
-             ASSERT_EQ(red->LockRect(0, &lr, nullptr, 0), GfxOk);
-             static_cast<uint32_t*>(lr.bits)[0] = 0xFF0000FFu;
-             red->UnlockRect(0);
-         }},
-        {"the source rectangle",
-         [&](Shot& s) {
-             s.source = {0, 0, 4, 8};
-         }},
-        {"the place across", [&](Shot& s) { s.x += 3.f; }},
-        {"the place down", [&](Shot& s) { s.y += 3.f; }},
-        {"the colour", [&](Shot& s) { s.colour = 0xFF808080u; }},
-        {"the clear", [&](Shot& s) { s.clear = 0xFF302010u; }},
-        {"the owner's key", [&](Shot& s) { s.owner = 5; }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<uint32_t> before = frame(base);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(base), before) << "frame " << i;
-        Shot changed = base;
-        c.change(changed);
-        const std::vector<uint32_t> kept = frame(changed);
-        device->savings.layer = false;
-        const std::vector<uint32_t> plain = frame(changed);
-        device->savings.layer = true;
-        EXPECT_NE(plain, before);
-        EXPECT_EQ(kept, plain);
-    }
-    renderer->draw3D = nullptr;
-}
-
-// The first sprite kept under the frame for its owner's key and reach is
-// drawn again as soon as any of them changes: each change gives the frame
-// drawn without it. What the scene draws past the reach stays under it.
-TEST_F(RendererTest, AKeptBaseIsDrawnAgainWhenAnythingItHoldsChanges) {
+// A whole frame kept for its owner's key and the queues, and a first sprite
+// kept under the frame for its owner's key, are drawn again as soon as any of
+// them changes: each change gives the frame drawn without the layer. What the
+// scene draws on the kept sprite past the owner's reach stays under it.
+TEST_F(RendererTest, KeptLayersAreDrawnAgainWhenAnythingTheyHoldChanges) {
     // Large enough to have pieces opaque throughout.
     Texture* red = Tex(32, 16, {0xFFC04040u});
     Texture* green = Tex(32, 16, {0xFF40C040u});
@@ -679,6 +614,7 @@ TEST_F(RendererTest, AKeptBaseIsDrawnAgainWhenAnythingItHoldsChanges) {
         uint64_t owner;  // the owner's key, and the grey of its quad
         Rect reach, quad;
     };
+    enum class Kind { WholeFrame, Base };
     renderer->draw3D = Scene;
     Shot shot{};
     scene = [&](GraphicsDevice*) {
@@ -687,60 +623,65 @@ TEST_F(RendererTest, AKeptBaseIsDrawnAgainWhenAnythingItHoldsChanges) {
         const Rect& q = shot.quad;
         DrawPixelQuad(q.left, q.top, q.right, q.bottom, 0xFF000000u | static_cast<Colour>(shot.owner * 0x101010u));
     };
-    const auto frame = [&](const Shot& s) {
+    const auto frame = [&](Kind kind, const Shot& s) {
         shot = s;
         renderer->clearColour = s.clear;
         renderer->QueueSprite(s.texture, &s.source, 1.f, 1.f, 0.f, 0.f, 0.f, s.x, s.y, s.colour, 0);
-        renderer->baseKey = s.owner;
-        renderer->baseReach = s.reach;
+        if (kind == Kind::WholeFrame) renderer->frameKey = s.owner;
+        else renderer->baseKey = s.owner, renderer->baseReach = s.reach;
         EXPECT_TRUE(Renderer::RenderFrame(renderer.get()));
         return Pixels(0, 0, 64, 64);
     };
-    const auto plainFrame = [&](const Shot& s) {
-        device->savings.base = false;
-        const std::vector<uint32_t> plain = frame(s);
-        device->savings.base = true;
+    const auto plainFrame = [&](Kind kind, const Shot& s) {
+        bool& saving = kind == Kind::WholeFrame ? device->savings.layer : device->savings.base;
+        saving = false;
+        const std::vector<uint32_t> plain = frame(kind, s);
+        saving = true;
         return plain;
     };
     const Shot base{red, {0, 0, 32, 16}, 10.f, 10.f, 0xFFFFFFFFu, 0xFF102030u, 3, {30, 30, 64, 64}, {40, 40, 60, 60}};
+    uint32_t blue = 0xFF0000F0u;
     const struct {
         const char* name;
         std::function<void(Shot&)> change;
-        bool shows;  // the frame without the layer changes too
+        bool baseOnly = false;  // the whole frame's owner key covers its scene
     } cases[] = {
-        {"the texture", [&](Shot& s) { s.texture = green; }, true},
+        {"the texture", [&](Shot& s) { s.texture = green; }},
         {"its texels",
          [&](Shot&) {
              LockedRect lr;
              ASSERT_EQ(red->LockRect(0, &lr, nullptr, 0), GfxOk);
-             static_cast<uint32_t*>(lr.bits)[5 * 32 + 5] = 0xFF0000FFu;
+             static_cast<uint32_t*>(lr.bits)[5 * 32 + 5] = ++blue;
              red->UnlockRect(0);
-         },
-         true},
-        {"the source rectangle", [&](Shot& s) { s.source = {0, 0, 16, 16}; }, true},
-        {"the place across", [&](Shot& s) { s.x += 3.f; }, true},
-        {"the place down", [&](Shot& s) { s.y += 3.f; }, true},
-        {"the colour", [&](Shot& s) { s.colour = 0xFF808080u; }, true},
-        {"the clear", [&](Shot& s) { s.clear = 0xFF302010u; }, true},
-        {"the owner's key", [&](Shot& s) { s.owner = 5; }, true},
-        {"a wider reach, over a quad on the sprite", [&](Shot& s) { s.reach = {0, 0, 64, 64}, s.quad = {12, 12, 16, 16}; },
-         true},
+         }},
+        {"the source rectangle", [&](Shot& s) { s.source = {0, 0, 16, 16}; }},
+        {"the place across", [&](Shot& s) { s.x += 3.f; }},
+        {"the place down", [&](Shot& s) { s.y += 3.f; }},
+        {"the colour", [&](Shot& s) { s.colour = 0xFF808080u; }},
+        {"the clear", [&](Shot& s) { s.clear = 0xFF302010u; }},
+        {"the owner's key", [&](Shot& s) { s.owner = 5; }},
+        {"a quad on the sprite, within a wider reach",
+         [&](Shot& s) { s.reach = {0, 0, 64, 64}, s.quad = {12, 12, 16, 16}; }, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<uint32_t> before = frame(base);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(base), before) << "frame " << i;
-        Shot changed = base;
-        c.change(changed);
-        const std::vector<uint32_t> kept = frame(changed);
-        const std::vector<uint32_t> plain = plainFrame(changed);
-        EXPECT_EQ(plain != before, c.shows);
-        EXPECT_EQ(kept, plain);
+    for (const Kind kind : {Kind::WholeFrame, Kind::Base}) {
+        SCOPED_TRACE(kind == Kind::WholeFrame ? "the whole frame" : "the base");
+        for (const auto& c : cases) {
+            if (c.baseOnly && kind != Kind::Base) continue;
+            SCOPED_TRACE(c.name);
+            const std::vector<uint32_t> before = frame(kind, base);
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(kind, base), before) << "frame " << i;
+            Shot changed = base;
+            c.change(changed);
+            const std::vector<uint32_t> kept = frame(kind, changed);
+            const std::vector<uint32_t> plain = plainFrame(kind, changed);
+            EXPECT_NE(plain, before);
+            EXPECT_EQ(kept, plain);
+        }
     }
     // The owner's word on the reach holds: a quad on the sprite past it is covered.
     Shot past = base;
     past.quad = {12, 12, 16, 16};
-    for (int i = 0; i < 3; ++i) frame(past);
-    EXPECT_NE(frame(past), plainFrame(past));
+    for (int i = 0; i < 3; ++i) frame(Kind::Base, past);
+    EXPECT_NE(frame(Kind::Base, past), plainFrame(Kind::Base, past));
     renderer->draw3D = nullptr;
 }

@@ -165,7 +165,6 @@ private:
     bool CopyFrame(uint32_t from, uint32_t to, uint32_t buffers);
     FrameCopy keptCopy_;
     bool keptUsed_ = false;  // saved or restored since the last present
-
 };
 
 // Bytes per vertex of an FVF, and where its colour lies (-1: none).

@@ -137,8 +137,8 @@ int SpriteBatch::Draw(Texture* texture, const Rect* source, const Vector3* centr
     return Place(texture, source, centre, position, colour, Pieces::All);
 }
 
-bool SpriteBatch::DrawSolidPieces(Texture* texture, const Rect* source, const Vector3* centre,
-                                  const Vector3* position, Colour colour) {
+bool SpriteBatch::DrawSolidPieces(Texture* texture, const Rect* source, const Vector3* centre, const Vector3* position,
+                                  Colour colour) {
     if (!begun_ || !texture) return false;
     Placement p;
     if (!Locate(texture, source, centre, position, colour, alphaBlend_, &p) || !p.split || !p.oneToOne) return false;

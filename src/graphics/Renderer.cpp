@@ -276,6 +276,22 @@ bool Renderer::DrawSprites(int layer) {
     return true;
 }
 
+namespace {
+
+// What a sprite shows: its texture as it now is, the part of it and where and how it is drawn.
+void MixSprite(LayerKey& key, const SpriteCommand& c) {
+    const uint64_t version = c.texture ? c.texture->Version() : 0;
+    key.Mix(c.texture).Mix(version).Mix(c.srcRect).Mix(c.centreX).Mix(c.centreY).Mix(c.x).Mix(c.y).Mix(c.colour);
+}
+
+// A failed present is followed by one reset with the same parameters, its result ignored.
+void PresentFrame(Renderer* r) {
+    const plat::Rect dest{0, 0, 800, 600};
+    if (plat::GfxFailed(r->device->Present(nullptr, &dest))) r->device->Reset(&r->present);
+}
+
+}  // namespace
+
 uint64_t Renderer::WholeFrameKey() const {
     if (frameKey == 0) return 0;
     LayerKey key;
@@ -286,9 +302,8 @@ uint64_t Renderer::WholeFrameKey() const {
             key.Mix(q).Mix(c->mesh).Mix(c->world).Mix(c->hasMaterial).Mix(c->material).Mix(c->texture).Mix(version);
         }
     for (const SpriteCommand* c = spriteHead->next; c; c = c->next) {
-        const uint64_t version = c->texture ? c->texture->Version() : 0;
-        key.Mix(c->texture).Mix(version).Mix(c->srcRect).Mix(c->centreX).Mix(c->centreY).Mix(c->x).Mix(c->y);
-        key.Mix(c->colour).Mix(c->layer).Mix(c->hasMatrix);
+        MixSprite(key, *c);
+        key.Mix(c->layer).Mix(c->hasMatrix);
     }
     return key.Value();
 }
@@ -307,17 +322,13 @@ uint64_t Renderer::BaseLayerKey() const {
         if (meshHead[q]->next) return 0;
     LayerKey key;
     key.Mix(baseKey).Mix(clearColour);
-    key.Mix(c->texture).Mix(c->texture->Version()).Mix(c->srcRect).Mix(c->centreX).Mix(c->centreY).Mix(c->x);
-    key.Mix(c->y).Mix(c->colour);
+    MixSprite(key, *c);
     return key.Value();
 }
 
 bool Renderer::StartFromBase(uint64_t key) {
-    plat::Viewport vp{};
-    device->GetViewport(&vp);
     // Sprites are placed in the viewport; the layer is the whole buffer.
-    if (vp.x != 0 || vp.y != 0 || vp.width != device->BackBufferWidth() || vp.height != device->BackBufferHeight())
-        return false;
+    if (!device->WholeViewport()) return false;
     if (keptLayer.Restore(device, key)) return true;
     const SpriteCommand* c = BaseSprite();
     const Placed p(*c);
@@ -333,27 +344,25 @@ bool Renderer::RenderFrame(Renderer* r) {
     const uint64_t whole = r->WholeFrameKey();
     const uint64_t base = whole ? 0 : r->BaseLayerKey();
     r->frameKey = r->baseKey = 0;
-    plat::GraphicsDevice* d = r->device;
-    if (d && whole && r->keptLayer.Restore(d, whole)) {
-        const plat::Rect dest{0, 0, 800, 600};
-        if (plat::GfxFailed(d->Present(nullptr, &dest))) d->Reset(&r->present);
-    } else if (d) {
-        d->Clear(0, nullptr, plat::ClearTarget | plat::ClearZBuffer, r->clearColour, 1.f, 0);
-        if (!plat::GfxFailed(d->BeginScene())) {
-            // The first sprite's opaque pieces come with the clear: a copy of
-            // them costs less than drawing them over the clear again.
-            if (base && r->sprite && r->StartFromBase(base)) r->base_ = r->BaseSprite();
-            if (r->draw3D) r->draw3D(d);
-            bool meshes = false;
-            for (int q = 0; q < MeshQueueCount; ++q) meshes = meshes || r->meshHead[q]->next;
-            if (meshes) r->DrawMeshes();
-            if (r->spriteHead->next) r->DrawSprites(0);
-            r->base_ = nullptr;
-            d->EndScene();
+    if (plat::GraphicsDevice* d = r->device) {
+        // A whole frame kept is copied back and shown as it is.
+        if (!whole || !r->keptLayer.Restore(d, whole)) {
+            d->Clear(0, nullptr, plat::ClearTarget | plat::ClearZBuffer, r->clearColour, 1.f, 0);
+            if (!plat::GfxFailed(d->BeginScene())) {
+                // The first sprite's opaque pieces come with the clear: a copy of
+                // them costs less than drawing them over the clear again.
+                if (base && r->sprite && r->StartFromBase(base)) r->base_ = r->BaseSprite();
+                if (r->draw3D) r->draw3D(d);
+                bool meshes = false;
+                for (int q = 0; q < MeshQueueCount; ++q) meshes = meshes || r->meshHead[q]->next;
+                if (meshes) r->DrawMeshes();
+                if (r->spriteHead->next) r->DrawSprites(0);
+                r->base_ = nullptr;
+                d->EndScene();
+            }
+            if (whole) r->keptLayer.Drawn(d, whole, false);
         }
-        if (whole) r->keptLayer.Drawn(d, whole, false);
-        const plat::Rect dest{0, 0, 800, 600};
-        if (plat::GfxFailed(d->Present(nullptr, &dest))) d->Reset(&r->present);
+        PresentFrame(r);
     }
     r->ClearMeshes();
     r->ClearSprites();

@@ -26,7 +26,6 @@ int DeviceBuffer::Lock(uint32_t offset, uint32_t size, void** out, uint32_t) {
 int DeviceBuffer::Unlock() {
     if (!locked_) return GfxInvalidCall;
     locked_ = false;
-    ContentChanged();
     return GfxOk;
 }
 

@@ -8,8 +8,6 @@ DeviceResource::DeviceResource(GraphicsDevice* device) : device_(device) { devic
 
 DeviceResource::~DeviceResource() { device_->ResourceGone(); }
 
-void DeviceResource::ContentChanged() { device_->ContentChanged(); }
-
 void DeviceResource::Release() {
     if (--refs_ == 0) delete this;
 }

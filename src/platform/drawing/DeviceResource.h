@@ -19,8 +19,6 @@ public:
 protected:
     explicit DeviceResource(GraphicsDevice* device);
     virtual ~DeviceResource();
-    // Tells the device that what the resource holds has changed.
-    void ContentChanged();
 
 private:
     GraphicsDevice* device_;

@@ -33,7 +33,6 @@ void GraphicsDevice::Release() {
 
 void GraphicsDevice::ResourceGone() {
     --resources_;
-    ++contentGeneration_;
     if (refs_ == 0 && resources_ == 0 && !releasing_) delete this;
 }
 

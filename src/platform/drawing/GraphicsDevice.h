@@ -71,6 +71,10 @@ public:
     // From the environment when the device is made; a test may change them between frames.
     FrameSavings savings;
 
+    // The viewport is the whole back buffer (a viewport never reaches past it).
+    bool WholeViewport() const {
+        return viewport_.x == 0 && viewport_.y == 0 && viewport_.width == width_ && viewport_.height == height_;
+    }
     uint32_t BackBufferWidth() const { return width_; }
     uint32_t BackBufferHeight() const { return height_; }
     // Test and tool hook: ARGB pixels of the back buffer, rows from the top.
@@ -86,16 +90,8 @@ private:
     ~GraphicsDevice();
     // Makes the context for one row of the fallback table; false when it cannot be had.
     bool Open(NativeWindow* window, int accelerated, const PresentParams& params);
-    void ResourceMade() {
-        ++resources_;
-        ++contentGeneration_;
-    }
+    void ResourceMade() { ++resources_; }
     void ResourceGone();
-    void ContentChanged() { ++contentGeneration_; }
-    // A viewport never reaches past the buffer.
-    bool WholeViewport() const {
-        return viewport_.x == 0 && viewport_.y == 0 && viewport_.width == width_ && viewport_.height == height_;
-    }
     // Before anything draws into or reads the back buffer: a clear put off comes first.
     void FlushClear();
     void DropBindings();
@@ -106,7 +102,8 @@ private:
     void ApplyViewport();
     void ApplyProjection();
     void ApplyLightColours();
-    // The states that GL keeps elsewhere than D3D: modelview, light direction,
+    // Before every draw of the device's own: a clear put off comes first, then
+    // the states that GL keeps elsewhere than D3D: modelview, light direction,
     // material or vertex colour, texture and its environment, sampler.
     void PrepareDraw(uint32_t fvf);
     void ApplySampler(Texture* t);
@@ -143,7 +140,6 @@ private:
     IndexBuffer* indices_ = nullptr;
     float pointSizeLimit_ = 64.f;
 
-    uint64_t contentGeneration_ = 0;
     Colour clearColour_ = 0;
     // A clear of the whole buffer waits until something draws or reads, so
     // that a kept frame copied over it makes it unnecessary.
@@ -157,6 +153,8 @@ private:
         uint32_t framebuffer = 0, colour = 0, depth = 0;
         bool withDepth = true;
         bool unusable = false;  // no framebuffer objects, or no depth format to match
+        // The GL buffers it holds.
+        uint32_t Buffers() const;
     };
     // Made when it does not exist yet; false when it cannot be had.
     bool MakeFrameCopy(FrameCopy& c);

@@ -103,8 +103,7 @@ bool GraphicsDevice::SaveFrame(bool withDepth) {
         keptCopy_ = {.withDepth = withDepth};
     }
     if (!MakeFrameCopy(keptCopy_)) return false;
-    if (!CopyFrame(0, keptCopy_.framebuffer,
-                   withDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT)) {
+    if (!CopyFrame(0, keptCopy_.framebuffer, keptCopy_.Buffers())) {
         DropKept();
         keptCopy_.unusable = true;
         return false;
@@ -115,7 +114,7 @@ bool GraphicsDevice::SaveFrame(bool withDepth) {
 
 bool GraphicsDevice::RestoreFrame() {
     if (!savings.layer || !keptCopy_.framebuffer) return false;
-    const uint32_t buffers = keptCopy_.withDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT;
+    const uint32_t buffers = keptCopy_.Buffers();
     if (!CopyFrame(keptCopy_.framebuffer, 0, buffers)) {
         DropKept();
         keptCopy_.unusable = true;
@@ -128,6 +127,10 @@ bool GraphicsDevice::RestoreFrame() {
     }
     keptUsed_ = true;
     return true;
+}
+
+uint32_t GraphicsDevice::FrameCopy::Buffers() const {
+    return withDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT;
 }
 
 bool GraphicsDevice::MakeFrameCopy(FrameCopy& c) {

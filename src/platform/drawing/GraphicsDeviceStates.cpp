@@ -380,6 +380,7 @@ void GraphicsDevice::ApplyTextureEnvironment() {
 }
 
 void GraphicsDevice::PrepareDraw(uint32_t fvf) {
+    FlushClear();
     glMatrixMode(GL_MODELVIEW);
     // GL transforms a light's direction by the modelview current when it is
     // given, and points it towards the light; D3D's is in world space.
@@ -500,7 +501,6 @@ int GraphicsDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint
         static_cast<uint64_t>(streamOffset_) + (static_cast<uint64_t>(startVertex) + vertices) * streamStride_;
     if (end > stream_->length_) return GfxInvalidCall;
     PrepareDraw(fvf_);
-    FlushClear();
     const uint8_t* base = stream_->drawCopy_.get() + streamOffset_ + static_cast<size_t>(startVertex) * streamStride_;
     BindArrays(base, streamStride_, fvf_);
     int r = GfxOk;
@@ -530,7 +530,6 @@ int GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex,
         list[i] = static_cast<GLuint>(v);
     }
     PrepareDraw(fvf_);
-    FlushClear();
     BindArrays(stream_->drawCopy_.get() + streamOffset_, streamStride_, fvf_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, list.data());
     UnbindArrays();
@@ -545,7 +544,6 @@ int GraphicsDevice::DrawTriangles(const float* positions, const float* normals, 
     if (normals) fvf |= FvfNormal;
     if (texcoords) fvf |= FvfTex1;
     PrepareDraw(fvf);
-    FlushClear();
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, positions);
     if (normals) {

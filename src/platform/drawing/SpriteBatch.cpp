@@ -92,8 +92,8 @@ int SpriteBatch::Begin(uint32_t flags) {
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     // Pixel edges on integer coordinates: a texel centre meets a pixel centre.
-    device_->GetViewport(&viewport_);
-    const Viewport& vp = viewport_;
+    Viewport vp{};
+    device_->GetViewport(&vp);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(vp.x, vp.x + vp.width, vp.y + vp.height, vp.y, -1.0, 1.0);

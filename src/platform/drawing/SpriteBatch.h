@@ -94,7 +94,6 @@ private:
 
     GraphicsDevice* device_;
     Matrix transform_;
-    Viewport viewport_{};  // at Begin
     bool begun_ = false;
     bool alphaBlend_ = false;
     int refs_ = 1;

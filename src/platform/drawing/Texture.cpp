@@ -227,10 +227,7 @@ Texture::~Texture() {
     if (name_) glDeleteTextures(1, &name_);
 }
 
-void Texture::TexelsChanged() {
-    ++version_;
-    ContentChanged();
-}
+void Texture::TexelsChanged() { ++version_; }
 
 bool Texture::Init() {
     glGenTextures(1, &name_);

@@ -1,8 +1,9 @@
 #include "platform/drawing/FrameSavings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 
 namespace plat {
 
@@ -14,13 +15,13 @@ struct Named {
 };
 
 constexpr Named Savings[] = {
-    {"layer", &FrameSavings::layer}, {"base", &FrameSavings::base}, {"clear", &FrameSavings::clear},
-    {"parts", &FrameSavings::parts}, {"runs", &FrameSavings::runs},         {"nearest", &FrameSavings::nearest},
+    {"layer", &FrameSavings::layer}, {"base", &FrameSavings::base},       {"clear", &FrameSavings::clear},
+    {"parts", &FrameSavings::parts}, {"runs", &FrameSavings::runs},       {"nearest", &FrameSavings::nearest},
     {"floor", &FrameSavings::floor},
 };
 
-// Long enough for any name above; a longer item is unknown anyway.
-constexpr size_t MaxItemLength = 31;
+// An unknown item is shown up to this long, longer than any name above.
+constexpr size_t MaxShownItem = 31;
 
 }  // namespace
 
@@ -33,27 +34,25 @@ FrameSavings FrameSavings::AllOff() {
 FrameSavings ParseFrameSavings(const char* text) {
     FrameSavings s;
     if (!text) return s;
-    for (const char* p = text; *p;) {
-        const char* end = std::strchr(p, ',');
-        const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
-        char item[MaxItemLength + 1] = {};
-        const bool fits = length <= MaxItemLength;
-        if (fits) std::memcpy(item, p, length);
-        bool known = fits && (length == 0 || std::strcmp(item, "on") == 0);
-        if (fits && std::strcmp(item, "off") == 0) {
+    std::string_view rest(text);
+    while (true) {
+        const size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        bool known = item.empty() || item == "on";
+        if (item == "off") {
             s = FrameSavings::AllOff();
             known = true;
         }
         for (const Named& n : Savings)
-            if (fits && std::strncmp(item, "no-", 3) == 0 && std::strcmp(item + 3, n.name) == 0) {
+            if (item.size() > 3 && item.substr(0, 3) == "no-" && item.substr(3) == n.name) {
                 s.*n.saving = false;
                 known = true;
             }
         if (!known)
             std::fprintf(stderr, "Velkaris: VELKARIS_FRAME_SAVINGS: \"%.*s\" is not a saving; it is left as it is\n",
-                         static_cast<int>(fits ? length : MaxItemLength), p);
-        p += length;
-        if (*p == ',') ++p;
+                         static_cast<int>(std::min(item.size(), MaxShownItem)), item.data());
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
     }
     return s;
 }

@@ -30,8 +30,7 @@ bool WavSoundSource::LoadFile(const char* path) {
     plat::OpenedFile opened;
     FILE* f = plat::OpenRegularStream(path, plat::FileAccess::Read, plat::Refusal::Say, &opened);
     if (!f) return false;
-    const bool fits = opened.size <= plat::MaxWholeFileBytes;
-    if (!fits) plat::SayTooLarge(path, opened.size, plat::MaxWholeFileBytes);
+    const bool fits = plat::FitsWholeFileLimit(path, opened.size);
     const long size = static_cast<long>(opened.size);
     bool ok = fits && size > 0 && LoadFromFile(f, size);
     std::fclose(f);

@@ -7,6 +7,7 @@
 #include "platform/drawing/Texture.h"
 #include "platform/drawing/TextureFiles.h"
 #include "platform/drawing/XMesh.h"
+#include "platform/system/FileSystem.h"
 #include "resources/Directory.h"
 #include "resources/FileBuffer.h"
 
@@ -33,9 +34,7 @@ void Mesh::FreeArrays() {
 }
 
 std::string Mesh::SafeTextureName(const std::string& name) {
-    std::string n = name;
-    for (char& c : n)
-        if (c == '\\') c = '/';
+    const std::string n = plat::SlashedPath(name);
     if (n.empty() || n[0] == '/' || n.find(':') != std::string::npos) return "";
     size_t start = 0;
     while (start <= n.size()) {

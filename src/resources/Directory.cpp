@@ -59,8 +59,7 @@ bool Directory::LoadFile(const char* name, FileBuffer* out) {
     long len = 0;
     FILE* f = OpenFile(name, &len);
     if (!f) return false;
-    if (static_cast<uint64_t>(len) > plat::MaxWholeFileBytes) {
-        plat::SayTooLarge((basePath + name).c_str(), static_cast<uint64_t>(len), plat::MaxWholeFileBytes);
+    if (!plat::FitsWholeFileLimit((basePath + name).c_str(), static_cast<uint64_t>(len))) {
         std::fclose(f);
         return false;
     }

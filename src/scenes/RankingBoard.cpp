@@ -206,13 +206,14 @@ bool RankingBoard::Save() {
 
     const std::string backup = path + ".bak";
     if (keepOldFile) {
+        // Its commit removes what earlier copies left beside the backup.
         plat::AtomicFile copy(backup);
         if (!(copy.Open() && copy.CopyFrom(path) && copy.Commit()))
             return fail("cannot keep the damaged file as " + backup + ": " + copy.Error());
     }
     std::string error;
     if (!plat::AtomicFile::Replace(path, text, &error)) return fail(error);
-    plat::AtomicFile::RemoveLeftovers(backup);
+    if (!keepOldFile) plat::AtomicFile::RemoveLeftovers(backup);
     if (keepOldFile)
         std::fprintf(stderr, "records file %s: the damaged file was kept as %s before the records were saved\n",
                      path.c_str(), backup.c_str());

@@ -28,10 +28,7 @@ uint32_t NextPowerOfTwo(uint32_t v) {
 
 bool ReadImageFile(const char* path, std::vector<uint8_t>* out) {
     if (!path || !*path) return false;
-    std::string p(path);
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    return ReadWholeFile(p.c_str(), out) && !out->empty();
+    return ReadWholeFile(SlashedPath(path).c_str(), out) && !out->empty();
 }
 
 // Bilinear stretch of the whole image onto the rounded size.

@@ -127,11 +127,8 @@ int XMesh::LoadFromFile(const char* path, uint32_t options, GraphicsDevice* devi
     if (!out) return GfxInvalidCall;
     *out = nullptr;
     if (!path) return GfxInvalidCall;
-    std::string p(path);
-    for (char& c : p)
-        if (c == '\\') c = '/';
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(p.c_str(), &bytes)) return GfxInvalidCall;
+    if (!ReadWholeFile(SlashedPath(path).c_str(), &bytes)) return GfxInvalidCall;
     return LoadFromMemory(bytes.data(), bytes.size(), options, device, materials, materialCount, out);
 }
 

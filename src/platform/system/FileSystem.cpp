@@ -23,6 +23,12 @@ bool IsDirectory(const char* path) {
 
 bool RemoveFile(const char* path) { return path && unlink(path) == 0; }
 
+std::string SlashedPath(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
 bool ListFolder(const char* path, std::vector<std::string>* names) {
     if (!path || !names) return false;
     DIR* dir = opendir(path);
@@ -126,17 +132,18 @@ FileAt ProbeFile(const char* path) {
     return file.at;
 }
 
-void SayTooLarge(const char* path, uint64_t size, uint64_t limit) {
+bool FitsWholeFileLimit(const char* path, uint64_t size) {
+    if (size <= MaxWholeFileBytes) return true;
     std::fprintf(stderr, "%s: %llu bytes, more than the %llu read; taken as missing\n", path,
-                 static_cast<unsigned long long>(size), static_cast<unsigned long long>(limit));
+                 static_cast<unsigned long long>(size), static_cast<unsigned long long>(MaxWholeFileBytes));
+    return false;
 }
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
     out->clear();
     const OpenedFile file = OpenRegularFile(path);
     if (file.fd < 0) return false;
-    bool ok = file.size <= MaxWholeFileBytes;
-    if (!ok) SayTooLarge(path, file.size, MaxWholeFileBytes);
+    bool ok = FitsWholeFileLimit(path, file.size);
     if (ok) {
         out->resize(static_cast<size_t>(file.size));
         ok = ReadExactly(file.fd, out->data(), out->size());

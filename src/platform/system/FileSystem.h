@@ -14,6 +14,9 @@ bool IsDirectory(const char* path);
 // Removes a file (not a folder); false when it could not be removed.
 bool RemoveFile(const char* path);
 
+// The path with each '\\', the game's folder separator as on Windows, written as '/'.
+std::string SlashedPath(std::string path);
+
 // The names of the entries of a folder ("." and ".." left out); false when it cannot be read.
 bool ListFolder(const char* path, std::vector<std::string>* names);
 
@@ -51,8 +54,9 @@ constexpr uint64_t MaxWholeFileBytes = uint64_t(64) << 20;
 // A regular file's bytes; false, with *out empty, when it cannot be read or
 // holds more than MaxWholeFileBytes (named on standard error).
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out);
-// One line on standard error for a file larger than a reader takes.
-void SayTooLarge(const char* path, uint64_t size, uint64_t limit);
+// False, with one line on standard error naming path, when a file of size
+// bytes is larger than MaxWholeFileBytes: checked before anything is allocated.
+bool FitsWholeFileLimit(const char* path, uint64_t size);
 
 // Closes a descriptor OpenRegularFile gave.
 void CloseFile(int fd);

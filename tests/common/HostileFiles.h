@@ -1,7 +1,11 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
+
+// The lines of what a refusal wrote on standard error.
+inline int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 // The hostile sample files kept under tests/hostile/.
 std::vector<unsigned char> ReadHostileFile(const char* name);

@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
-
 class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,7 +58,7 @@ TEST_F(FileSystemTest, WhatIsNoRegularFileIsRefusedAtOnceAndLeftAsItIs) {
                 EXPECT_EQ(file.fd, -1);
                 EXPECT_EQ(file.at, plat::FileAt::NotRegular);
                 if (refusal == plat::Refusal::Say) {
-                    EXPECT_EQ(Lines(err), 1) << err;
+                    EXPECT_EQ(LineCount(err), 1) << err;
                     EXPECT_EQ(err.rfind(path + ": ", 0), 0u) << err;
                 } else {
                     EXPECT_EQ(err, "");
@@ -127,7 +125,7 @@ TEST_F(FileSystemTest, FilesReadWholeRefuseWhatBlocksOrIsTooLarge) {
             plat::XMesh* out = nullptr;
             mesh = plat::XMesh::LoadFromFile(path.c_str(), 0, nullptr, nullptr, nullptr, &out) == plat::GfxOk;
         }
-        EXPECT_EQ(Lines(GetCapturedStderr()), 2);
+        EXPECT_EQ(LineCount(GetCapturedStderr()), 2);
         EXPECT_FALSE(read);
         EXPECT_FALSE(mesh);
         EXPECT_TRUE(bytes.empty());
@@ -142,7 +140,7 @@ TEST_F(FileSystemTest, FilesReadWholeRefuseWhatBlocksOrIsTooLarge) {
     LargestAllocation largest;
     EXPECT_FALSE(plat::ReadWholeFile(path.c_str(), &bytes));
     const std::string err = GetCapturedStderr();
-    EXPECT_EQ(Lines(err), 1) << err;
+    EXPECT_EQ(LineCount(err), 1) << err;
     EXPECT_NE(err.find(path), std::string::npos) << err;
     if (LargestAllocation::Available()) {
         EXPECT_LT(largest.Bytes(), SmallAllocationBytes);

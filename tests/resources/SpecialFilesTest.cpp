@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "common/HostileFiles.h"
 #include "common/SpecialFiles.h"
 #include "resources/CsvReader.h"
 #include "resources/Directory.h"
@@ -14,8 +15,6 @@ namespace {
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 }  // namespace
 
@@ -67,7 +66,7 @@ TEST(SpecialFiles, EveryReaderTakesThemAsMissing) {
             }
             const std::string err = GetCapturedStderr();
             EXPECT_FALSE(read);
-            EXPECT_EQ(Lines(err), r.lines) << err;
+            EXPECT_EQ(LineCount(err), r.lines) << err;
             if (r.lines) {
                 EXPECT_NE(err.find(path), std::string::npos) << err;
             }

@@ -14,6 +14,7 @@
 
 #include "RecordsFixtures.h"
 #include "common/FileSizeLimit.h"
+#include "common/HostileFiles.h"
 #include "common/SpecialFiles.h"
 #include "resources/CsvReader.h"
 #include "scenes/RankingBoard.h"
@@ -40,12 +41,6 @@ std::vector<RankingRecord> Records(const RankingBoard& board) {
     std::vector<RankingRecord> out;
     for (int i = 0; i < RankingBoard::RowCount && board.Row(i); ++i) out.push_back(*board.Row(i)->GetRecord());
     return out;
-}
-
-int Lines(const std::string& s) {
-    int n = 0;
-    for (char c : s) n += c == '\n';
-    return n;
 }
 
 // The time and name of row i of the ten below, built by appending: GCC 12
@@ -207,7 +202,7 @@ TEST(RankingBoardLoad, DamagedFilesReadAsFarAsTheyGoWithOneLineOnStandardError) 
         const std::string err = LoadCapturing(board, nullptr, dir.File());
         EXPECT_EQ(Records(board), c.rows);
         if (c.message) {
-            EXPECT_EQ(Lines(err), 1) << err;
+            EXPECT_EQ(LineCount(err), 1) << err;
             EXPECT_NE(err.find(c.message), std::string::npos) << err;
             EXPECT_NE(err.find(dir.File()), std::string::npos) << err;
         } else {
@@ -227,13 +222,13 @@ TEST(RankingBoardLoad, AReadOnlyOrFolderPathIsAnEmptyTableThatIsNeverWritten) {
         RankingBoard board;
         RankingRecord result = MakeRecord(1, 50, 1, 0, "00:01", "");
         const std::string err = LoadCapturing(board, &result, path);
-        EXPECT_EQ(Lines(err), 1) << err;
+        EXPECT_EQ(LineCount(err), 1) << err;
         EXPECT_EQ(board.Row(0), board.NameEntry());
         EXPECT_EQ(board.Row(1), nullptr);
         CaptureStderr();
         EXPECT_TRUE(FinishEntry(board));  // the screen still ends
         const std::string saveErr = GetCapturedStderr();
-        EXPECT_EQ(Lines(saveErr), 1) << saveErr;
+        EXPECT_EQ(LineCount(saveErr), 1) << saveErr;
         EXPECT_NE(saveErr.find("not saved"), std::string::npos) << saveErr;
     }
     EXPECT_EQ(ReadAllBytes(readOnly), TenRows());
@@ -413,7 +408,7 @@ TEST(RankingBoardSave, AFailedSaveLeavesEveryFileAsItWasAndIsReported) {
         }
         const std::string err = GetCapturedStderr();
         EXPECT_TRUE(finished);  // the screen ends as usual
-        EXPECT_EQ(Lines(err), 1) << err;
+        EXPECT_EQ(LineCount(err), 1) << err;
         EXPECT_NE(err.find(path), std::string::npos) << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
         EXPECT_NE(err.find("not saved"), std::string::npos) << err;
@@ -489,7 +484,7 @@ TEST(RankingBoardSave, ADamagedFileIsKeptAsTheBackupAndACleanOneIsNot) {
         const std::string err = SaveNewBest(board, dir.File());
         EXPECT_EQ(ReadAllBytes(dir.File("res.csv.bak")), c.damaged ? c.bytes : olderBackup);
         if (c.damaged) {
-            EXPECT_EQ(Lines(err), 1) << err;
+            EXPECT_EQ(LineCount(err), 1) << err;
             EXPECT_NE(err.find("kept as " + dir.File("res.csv.bak")), std::string::npos) << err;
         } else {
             EXPECT_EQ(err, "");
@@ -527,7 +522,7 @@ TEST(RankingBoardLoad, WhatBlocksAtTheRecordsNameIsAnEmptyTableThatIsNeverReplac
             RankingBoard board;
             RankingRecord result = MakeRecord(1, 50, 1, 0, "00:01", "");
             const std::string err = LoadCapturing(board, withResult ? &result : nullptr, dir.File());
-            EXPECT_EQ(Lines(err), 1) << err;
+            EXPECT_EQ(LineCount(err), 1) << err;
             EXPECT_NE(err.find(dir.File()), std::string::npos) << err;
             EXPECT_NE(err.find("the table starts empty"), std::string::npos) << err;
             if (!withResult) {
@@ -539,7 +534,7 @@ TEST(RankingBoardLoad, WhatBlocksAtTheRecordsNameIsAnEmptyTableThatIsNeverReplac
             CaptureStderr();
             EXPECT_TRUE(FinishEntry(board));
             const std::string saveErr = GetCapturedStderr();
-            EXPECT_EQ(Lines(saveErr), 1) << saveErr;
+            EXPECT_EQ(LineCount(saveErr), 1) << saveErr;
             EXPECT_NE(saveErr.find("not saved"), std::string::npos) << saveErr;
         }
         EXPECT_EQ(std::filesystem::symlink_status(dir.File()).type(), before);
